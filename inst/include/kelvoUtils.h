@@ -1,0 +1,22 @@
+/* kelvoUtils.h - the whole public interface of the kelvoUtils library.
+ *
+ * Native programs:
+ *   cc prog.c $(pkg-config --cflags --libs kelvoUtils)
+ * R packages: LinkingTo: kelvoUtils, then #include <kelvoUtils.h>.
+ *
+ *   #include <kelvoUtils.h>
+ *   int main(void) {
+ *     romsg("hello from %s", "kelvoUtils");
+ *     return hlr_allocCnt;   // 0: nothing left allocated
+ *   }
+ *
+ * Every header below compiles as C and as C++.
+ */
+#ifndef KELVOUTILS_H
+#define KELVOUTILS_H
+
+/* runtime frame */
+#include "kelvoUtils/log.h"
+#include "kelvoUtils/hlr.h"
+
+#endif

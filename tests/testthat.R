@@ -1,0 +1,3 @@
+library(testthat)
+library(kelvoUtils)
+test_check("kelvoUtils")
