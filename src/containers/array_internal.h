@@ -1,0 +1,60 @@
+// Internal: array helpers shared by the container modules.
+#ifndef KELVO_CONTAINERS_ARRAY_INTERNAL_H
+#define KELVO_CONTAINERS_ARRAY_INTERNAL_H
+
+#include <cstdlib>
+#include <cstring>
+
+#include "kelvoUtils/array.h"
+#include "kelvoUtils/log.h"
+
+namespace kelvo {
+
+// uArrayCreate without the hlr_allocCnt count, for module-owned buffers that
+// live for the process (they are no caller's leak).
+Array arrayCreateUncounted(int capacity, int elementSize);
+
+// Address of element index, growing the array as uArray does; null (after
+// the message) on failure, with the array unchanged.
+char *arrayElement(Array a, int index);
+
+// Makes room for index (growing the storage as uArray does) without changing
+// count. False (after the message) on failure.
+bool arrayReserve(Array a, int index);
+
+// True when p points into a's storage (all capacity slots).
+bool arrayHolds(Array a, const void *p);
+
+// A heap block that frees itself, for temporary copies inside exported
+// functions (which must not throw): a failed allocation is reported and
+// gives null.
+class HeapBlock {
+ public:
+  HeapBlock() = default;
+  HeapBlock(const HeapBlock &) = delete;
+  HeapBlock &operator=(const HeapBlock &) = delete;
+  ~HeapBlock() {
+    if (bytes_) std::free(bytes_);
+  }
+
+  char *allocate(size_t size) {
+    std::free(bytes_);
+    bytes_ = static_cast<char *>(std::malloc(size ? size : 1));
+    if (!bytes_) die("array: malloc/realloc/calloc failed.");
+    return bytes_;
+  }
+  // length bytes of from and a terminating zero
+  char *copy(const void *from, size_t length) {
+    if (!allocate(length + 1)) return nullptr;
+    std::memcpy(bytes_, from, length);
+    bytes_[length] = '\0';
+    return bytes_;
+  }
+
+ private:
+  char *bytes_ = nullptr;
+};
+
+}  // namespace kelvo
+
+#endif
