@@ -19,4 +19,8 @@
 #include "kelvoUtils/log.h"
 #include "kelvoUtils/hlr.h"
 
+/* sequence analysis */
+#include "kelvoUtils/sequtil.h"
+#include "kelvoUtils/algutil.h"
+
 #endif
