@@ -69,7 +69,6 @@ struct Aligner {
   AlgutilWeightPos weightPos = nullptr;
   Matrix<int> moves;
   Matrix<float> local, diag, horiz, vert;
-  std::vector<double> gapRun;
   std::string alignedA, alignedB;
 
   float weight(int i, int j) const {
@@ -82,9 +81,16 @@ Aligner &aligner() {
   return *state;
 }
 
+// The tracebacks collect the columns from the end; turn them around.
+// (Plain loops: out-of-line std algorithms would be exported from the
+// shared library in unoptimised builds.)
+void reverseInPlace(std::string &s) {
+  for (size_t lo = 0, hi = s.size(); lo + 1 < hi; lo++, hi--) std::swap(s[lo], s[hi - 1]);
+}
+
 void finishStrings(Aligner &al) {
-  std::reverse(al.alignedA.begin(), al.alignedA.end());
-  std::reverse(al.alignedB.begin(), al.alignedB.end());
+  reverseInPlace(al.alignedA);
+  reverseInPlace(al.alignedB);
 }
 
 // Smith-Waterman with affine gaps. S holds the clamped cell scores, T the
@@ -99,8 +105,7 @@ float runLocal(Aligner &al, double open, double ext) {
   const std::string &A = al.seqA, &B = al.seqB;
 
   // Column 0; E holds the horizontal-gap score of each row.
-  std::vector<double> &E = al.gapRun;
-  E.assign(static_cast<size_t>(m), 0.0);
+  std::vector<double> E(static_cast<size_t>(m), 0.0);
   for (int i = 0; i < m; i++) {
     double w = al.weight(i, 0);
     if (i == 0) {

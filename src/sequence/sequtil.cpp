@@ -6,13 +6,17 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
 #include <utility>
 
+#include "containers/array_internal.h"
 #include "kelvoUtils/hlr.h"
 #include "kelvoUtils/log.h"
+#include "kelvoUtils/text.h"
+#include "kelvoUtils/word.h"
 
 namespace {
 
@@ -191,7 +195,9 @@ char *formatTimeStamp() {
   if (!localtime_r(&now, &local) ||
       std::strftime(text, sizeof text, "%B %d, %Y  %H:%M", &local) == 0)
     text[0] = '\0';
-  return keep(timeStampBuffer(), text);
+  std::string stamp;
+  stamp.assign(text);
+  return keep(timeStampBuffer(), std::move(stamp));
 }
 
 // Letters before the number, the number's digits and its value.
@@ -457,9 +463,44 @@ char *su_fileName2userseqName(const char *fileName) {
   static std::string buffer;
   if (refuseNull(fileName, "su_fileName2userseqName")) return nullptr;
   const char *slash = std::strrchr(fileName, '/');
-  std::string base = slash ? slash + 1 : fileName;
-  base = base.substr(0, base.find('.'));
-  return keep(buffer, "userseq:" + base);
+  const char *base = slash ? slash + 1 : fileName;
+  std::string name;
+  name.assign("userseq:");
+  name.append(base, std::strcspn(base, "."));
+  return keep(buffer, std::move(name));
+}
+
+Texta su_ecExtract(char *description) {
+  // Module-owned and uncounted, like the text buffers: it lives for the
+  // process and holds its own copies of the numbers.
+  static Texta ecNumbers = nullptr;
+  if (!ecNumbers) ecNumbers = kelvo::arrayCreateUncounted(4, static_cast<int>(sizeof(char *)));
+  if (!ecNumbers) return nullptr;
+  for (int k = 0; k < ecNumbers->count; k++) std::free(textItem(ecNumbers, k));
+  ecNumbers->count = 0;
+  if (refuseNull(description, "su_ecExtract")) return nullptr;
+  tolowerStr(description);
+  char *start = std::strstr(description, "(ec");
+  if (!start) return nullptr;
+  // The number starts after "(ec" and one more character (blank or '='),
+  // unless the text ends right after "(ec".
+  char *numbers = start[3] != '\0' ? start + 4 : start + 3;
+  WordIter words = wordIterCreate(numbers, " \t,()", 1);
+  if (!words) return nullptr;
+  while (char *word = wordNextG(words, nullptr)) {
+    if (std::strncmp(word, "[incl", 5) == 0) break;
+    int dots = 0;
+    for (const char *p = word; *p; p++) dots += *p == '.';
+    if (dots != 3) continue;
+    char *copy = strdup(word);
+    if (!copy) {
+      die("su_ecExtract: out of memory");
+      break;
+    }
+    *static_cast<char **>(uArray(ecNumbers, ecNumbers->count)) = copy;
+  }
+  wordIterDestroy(words);
+  return ecNumbers->count > 0 ? ecNumbers : nullptr;
 }
 
 int su_blosum62(char a, char b) {
@@ -487,7 +528,8 @@ int su_isSwissprotID(const char *id) {
 int su_rangeAc_set(const char *range) {
   accessionRange.valid = false;
   if (refuseNull(range, "su_rangeAc_set")) return 0;
-  std::string text = range;
+  std::string text;
+  text.assign(range);
   size_t dash = text.find('-');
   Accession first, second;
   bool wellFormed = splitAccession(text.substr(0, dash), first);

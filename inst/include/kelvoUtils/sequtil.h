@@ -31,6 +31,7 @@
 #include <stdio.h>
 
 #include "api.h"
+#include "array.h"
 
 KELVO_BEGIN_DECLS
 
@@ -94,6 +95,13 @@ KELVO_API const char *su_threeLetterAA(char aa);
 KELVO_API char su_getSeqType(const char *seq);
 /* "userseq:<base name up to its first dot>" in module text. */
 KELVO_API char *su_fileName2userseqName(const char *fileName);
+/* EC numbers (words with exactly three dots, such as 1.1.1.1 or 3.4.-.-)
+ * that follow the first "(EC" of a description, up to a word starting with
+ * "[incl". The description is lower-cased in place and cut into words (zero
+ * bytes at the separators). Returns a module-owned Texta, valid until the
+ * next call (do not destroy it or its strings), or NULL when there is no
+ * "(ec" or no number. */
+KELVO_API Texta su_ecExtract(char *description);
 /* BLOSUM62 score of two residues (case-insensitive); unknown residues warn
  * "blosum62: did not find a score for %c or %c" and score 0. */
 KELVO_API int su_blosum62(char a, char b);

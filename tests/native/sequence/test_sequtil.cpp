@@ -246,6 +246,36 @@ TEST_F(SequtilTest, Identifiers) {
   EXPECT_EQ(result, 0);
 }
 
+std::vector<std::string> ecWords(Texta t) {
+  std::vector<std::string> words;
+  for (int k = 0; t && k < t->count; k++) words.push_back(textItem(t, k));
+  return words;
+}
+
+TEST_F(SequtilTest, EcNumbers) {
+  struct {
+    const char *description;
+    std::vector<std::string> numbers;
+  } cases[] = {
+      {"Alcohol dehydrogenase (EC 1.1.1.1) [includes: X (EC 2.2.2.2)]", {"1.1.1.1"}},
+      {"Protease (EC=3.4.-.-, 3.4.21.4)(ec 9.9.9)", {"3.4.-.-", "3.4.21.4"}},
+      {"(ec 1.2.3.4 [incl 5.6.7.8] 1.1.1.1)", {"1.2.3.4"}},
+      {"Kinase EC 2.7.1.1", {}},
+      {"ends with (ec", {}},
+      {"ends with (ec ", {}},
+      {"(ec no numbers here)", {}},
+  };
+  for (const auto &c : cases) {
+    std::string text = c.description;
+    Texta found = su_ecExtract(&text[0]);
+    EXPECT_EQ(found == nullptr, c.numbers.empty()) << c.description;
+    EXPECT_EQ(ecWords(found), c.numbers) << c.description;
+  }
+  char upper[] = "ENZYME (EC 1.1.1.1)";
+  su_ecExtract(upper);
+  EXPECT_STREQ(upper, "enzyme (ec 1.1.1.1");  // lower-cased, cut at the separator
+}
+
 TEST_F(SequtilTest, AccessionRanges) {
   EXPECT_EQ(su_rangeAc_next(), nullptr);  // nothing set yet
   ASSERT_EQ(su_rangeAc_set("AB000123-AB000125"), 1);
