@@ -70,9 +70,36 @@ struct Aligner {
   Matrix<int> moves;
   Matrix<float> local, diag, horiz, vert;
   std::string alignedA, alignedB;
+  std::vector<float> weightTable = std::vector<float>(256 * 256);
+};
 
-  float weight(int i, int j) const {
-    return weightPos ? weightPos(i, j) : weightSymb(seqA[i], seqB[j]);
+// Cell weights through the caller's position or symbol function.
+struct CallerWeight {
+  const Aligner &al;
+  float operator()(int i, int j) const {
+    return al.weightPos ? al.weightPos(i, j) : al.weightSymb(al.seqA[i], al.seqB[j]);
+  }
+};
+
+// Cell weights of a built-in symbol function, looked up in a table filled
+// once per run for the residue pairs that occur (so an unknown residue is
+// reported once per pair of letters, not once per cell).
+struct TableWeight {
+  const Aligner &al;
+  std::vector<float> &table;  // 256 x 256, row = residue of A
+  TableWeight(Aligner &aligner) : al(aligner), table(aligner.weightTable) {
+    bool inA[256] = {}, inB[256] = {};
+    for (char c : al.seqA) inA[static_cast<unsigned char>(c)] = true;
+    for (char c : al.seqB) inB[static_cast<unsigned char>(c)] = true;
+    for (int a = 0; a < 256; a++) {
+      if (!inA[a]) continue;
+      for (int b = 0; b < 256; b++)
+        if (inB[b]) table[a * 256 + b] = al.weightSymb(static_cast<char>(a), static_cast<char>(b));
+    }
+  }
+  float operator()(int i, int j) const {
+    return table[static_cast<unsigned char>(al.seqA[i]) * 256 +
+                 static_cast<unsigned char>(al.seqB[j])];
   }
 };
 
@@ -95,7 +122,8 @@ void finishStrings(Aligner &al) {
 
 // Smith-Waterman with affine gaps. S holds the clamped cell scores, T the
 // move into each cell.
-float runLocal(Aligner &al, double open, double ext) {
+template <typename Weight>
+float runLocal(Aligner &al, const Weight &weight, double open, double ext) {
   const int m = static_cast<int>(al.seqA.size()), n = static_cast<int>(al.seqB.size());
   const size_t cells = static_cast<size_t>(m) * static_cast<size_t>(n);
   if (!al.moves.reserve(cells) || !al.local.reserve(cells)) return 0.0f;
@@ -107,7 +135,7 @@ float runLocal(Aligner &al, double open, double ext) {
   // Column 0; E holds the horizontal-gap score of each row.
   std::vector<double> E(static_cast<size_t>(m), 0.0);
   for (int i = 0; i < m; i++) {
-    double w = al.weight(i, 0);
+    double w = weight(i, 0);
     if (i == 0) {
       S[0] = static_cast<float>(w > 0 ? w : 0);
       T[0] = kDiagonal;
@@ -130,7 +158,7 @@ float runLocal(Aligner &al, double open, double ext) {
   }
   // Row 0.
   for (int j = 1; j < n; j++) {
-    double w = al.weight(0, j);
+    double w = weight(0, j);
     double u = S[j - 1] - (T[j - 1] == kGapInA ? ext : open);
     if (w > u && w > 0) {
       S[j] = static_cast<float>(w);
@@ -154,7 +182,7 @@ float runLocal(Aligner &al, double open, double ext) {
       float *row = S + at(i, 0);
       int *moveRow = T + at(i, 0);
       for (int j = 1; j < n; j++) {
-        double cur = static_cast<double>(above[j - 1]) + al.weight(i, j);
+        double cur = static_cast<double>(above[j - 1]) + weight(i, j);
         int move = kDiagonal;
         e = std::max(row[j - 1] - open, e - ext);
         if (e > cur) {
@@ -229,7 +257,8 @@ float runLocal(Aligner &al, double open, double ext) {
 
 // Needleman-Wunsch with affine gaps and end-gap penalties (Gotoh's three
 // matrices: D ends in a residue pair, H in a gap in A, V in a gap in B).
-float runGlobal(Aligner &al, float open, float ext, float eo, float ee) {
+template <typename Weight>
+float runGlobal(Aligner &al, const Weight &weight, float open, float ext, float eo, float ee) {
   const int m = static_cast<int>(al.seqA.size()), n = static_cast<int>(al.seqB.size());
   const size_t cells = static_cast<size_t>(m) * static_cast<size_t>(n);
   if (!al.moves.reserve(cells) || !al.diag.reserve(cells) || !al.horiz.reserve(cells) ||
@@ -240,17 +269,17 @@ float runGlobal(Aligner &al, float open, float ext, float eo, float ee) {
   auto at = [n](int i, int j) { return static_cast<size_t>(i) * n + j; };
   const std::string &A = al.seqA, &B = al.seqB;
 
-  D[0] = al.weight(0, 0);
+  D[0] = weight(0, 0);
   H[0] = V[0] = -(eo + open);
   for (int i = 1; i < m; i++) {
     V[at(i, 0)] = std::max(D[at(i - 1, 0)] - open, V[at(i - 1, 0)] - ext);
-    D[at(i, 0)] = al.weight(i, 0) - (eo + (i - 1) * ee);
+    D[at(i, 0)] = weight(i, 0) - (eo + (i - 1) * ee);
     H[at(i, 0)] = -(eo + i * ee + open);
   }
   H[at(m - 1, 0)] = H[at(m - 1, 0)] - eo + open;
   for (int j = 1; j < n; j++) {
     H[j] = std::max(D[j - 1] - open, H[j - 1] - ext);
-    D[j] = al.weight(0, j) - (eo + (j - 1) * ee);
+    D[j] = weight(0, j) - (eo + (j - 1) * ee);
     V[j] = -(eo + j * ee + open);
   }
   V[n - 1] = V[n - 1] - eo + open;
@@ -262,7 +291,7 @@ float runGlobal(Aligner &al, float open, float ext, float eo, float ee) {
       const size_t up = at(i - 1, j), left = at(i, j - 1), diagonal = at(i - 1, j - 1);
       float dPrev = D[diagonal], hPrev = H[diagonal], vPrev = V[diagonal];
       float bestPrev = (dPrev > hPrev && dPrev > vPrev) ? dPrev : (hPrev > vPrev ? hPrev : vPrev);
-      D[at(i, j)] = al.weight(i, j) + bestPrev;
+      D[at(i, j)] = weight(i, j) + bestPrev;
       if (j == n - 1)
         V[at(i, j)] = std::max(D[up] - eo, V[up] - ee);
       else
@@ -414,9 +443,14 @@ float algutil_run(int algorithm, float gapOpen, float gapExtend, int endWeight, 
   const bool global = algorithm == 1;
   const float eo = endWeight ? endGapOpen : 0.0f, ee = endWeight ? endGapExtend : 0.0f;
   if (al.seqA.empty() || al.seqB.empty()) return runWithEmpty(al, global, eo, ee);
-  float score =
-      global ? runGlobal(al, gapOpen, gapExtend, eo, ee) : runLocal(al, gapOpen, gapExtend);
-  return score;
+  if (!al.weightPos && (al.weightSymb == dnaWeight || al.weightSymb == proteinWeight)) {
+    TableWeight weight(al);
+    return global ? runGlobal(al, weight, gapOpen, gapExtend, eo, ee)
+                  : runLocal(al, weight, gapOpen, gapExtend);
+  }
+  CallerWeight weight{al};
+  return global ? runGlobal(al, weight, gapOpen, gapExtend, eo, ee)
+                : runLocal(al, weight, gapOpen, gapExtend);
 }
 
 void algutil_getAlg(char **alignedA, char **alignedB) {
