@@ -31,13 +31,23 @@ Alignment run(int algorithm, float open, float ext, int endWeight = 0, float end
 // that the tests can check the allocation balance of each run.
 class AlgutilTest : public kelvo_test::BalancedTest {
  protected:
+  static std::string runBeforeSetSeqs;
   static void SetUpTestSuite() {
+    // Each test process starts here, before any pair is set.
+    runBeforeSetSeqs = captureErr([] { EXPECT_EQ(algutil_run(1, 10, 0.5, 0, 0, 0), 0.0f); });
     std::string big(300, 'a');
     algutil_setSeqs("a", big.c_str(), "b", big.c_str(), 1);
     algutil_run(1, 10, 0.5, 0, 0, 0);
     algutil_run(2, 10, 0.5, 0, 0, 0);
   }
 };
+
+std::string AlgutilTest::runBeforeSetSeqs;
+
+TEST_F(AlgutilTest, RunNeedsSequencesFirst) {
+  EXPECT_EQ(runBeforeSetSeqs,
+            "PROBLEM: algutil_run: call first algutil_setSeqs with boolean isNuc\n");
+}
 
 TEST_F(AlgutilTest, GlobalAndLocalExamples) {
   struct {
