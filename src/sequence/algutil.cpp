@@ -15,6 +15,7 @@
 #include "kelvoUtils/hlr.h"
 #include "kelvoUtils/log.h"
 #include "kelvoUtils/sequtil.h"
+#include "sequence/guard.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ struct Aligner {
   Matrix<int> moves;
   Matrix<float> local, diag, horiz, vert;
   std::string alignedA, alignedB;
-  std::vector<float> weightTable = std::vector<float>(256 * 256);
+  std::vector<float> weightTable;  // filled by TableWeight
 };
 
 // Cell weights through the caller's position or symbol function.
@@ -88,6 +89,7 @@ struct TableWeight {
   const Aligner &al;
   std::vector<float> &table;  // 256 x 256, row = residue of A
   TableWeight(Aligner &aligner) : al(aligner), table(aligner.weightTable) {
+    if (table.empty()) table = std::vector<float>(256 * 256);
     bool inA[256] = {}, inB[256] = {};
     for (char c : al.seqA) inA[static_cast<unsigned char>(c)] = true;
     for (char c : al.seqB) inB[static_cast<unsigned char>(c)] = true;
@@ -104,8 +106,8 @@ struct TableWeight {
 };
 
 Aligner &aligner() {
-  static Aligner *state = new Aligner;  // lives for the process
-  return *state;
+  static Aligner state;  // nothing in it allocates until a pair is set
+  return state;
 }
 
 // The tracebacks collect the columns from the end; turn them around.
@@ -406,19 +408,22 @@ void algutil_setSeqs(const char *nameA, const char *seqA, const char *nameB, con
     die("algutil_setSeqs: sequence too long");
     return;
   }
-  Aligner &al = aligner();
-  al.seqA.assign(seqA, lengthA);
-  al.seqB.assign(seqB, lengthB);
-  al.isNuc = isNuc;
-  auto recase = [isNuc](std::string &s) {
-    for (char &c : s)
-      c = static_cast<char>(isNuc ? std::tolower(static_cast<unsigned char>(c))
-                                  : std::toupper(static_cast<unsigned char>(c)));
-  };
-  recase(al.seqA);
-  recase(al.seqB);
-  al.weightSymb = isNuc ? dnaWeight : proteinWeight;
-  al.weightPos = nullptr;
+  kelvo::guardedVoid("algutil_setSeqs", [&]() {
+    // Copies first, so that a failed copy leaves the previous pair in place.
+    std::string a, b;
+    a.assign(seqA, lengthA);
+    b.assign(seqB, lengthB);
+    for (std::string *s : {&a, &b})
+      for (char &c : *s)
+        c = static_cast<char>(isNuc ? std::tolower(static_cast<unsigned char>(c))
+                                    : std::toupper(static_cast<unsigned char>(c)));
+    Aligner &al = aligner();
+    al.seqA.swap(a);
+    al.seqB.swap(b);
+    al.isNuc = isNuc;
+    al.weightSymb = isNuc ? dnaWeight : proteinWeight;
+    al.weightPos = nullptr;
+  });
 }
 
 void algutil_register_weight_symb(AlgutilWeightSymb weight) {
@@ -433,24 +438,34 @@ void algutil_register_weight_pos(AlgutilWeightPos weight) { aligner().weightPos 
 
 float algutil_run(int algorithm, float gapOpen, float gapExtend, int endWeight, float endGapOpen,
                   float endGapExtend) {
-  Aligner &al = aligner();
-  al.alignedA.clear();
-  al.alignedB.clear();
-  if (al.isNuc == -1) {
-    die("algutil_run: call first algutil_setSeqs with boolean isNuc");
+  Aligner *al = nullptr;
+  try {
+    al = &aligner();
+    al->alignedA.clear();
+    al->alignedB.clear();
+    if (al->isNuc == -1) {
+      die("algutil_run: call first algutil_setSeqs with boolean isNuc");
+      return 0.0f;
+    }
+    const bool global = algorithm == 1;
+    const float eo = endWeight ? endGapOpen : 0.0f, ee = endWeight ? endGapExtend : 0.0f;
+    if (al->seqA.empty() || al->seqB.empty()) return runWithEmpty(*al, global, eo, ee);
+    if (!al->weightPos && (al->weightSymb == dnaWeight || al->weightSymb == proteinWeight)) {
+      TableWeight weight(*al);
+      return global ? runGlobal(*al, weight, gapOpen, gapExtend, eo, ee)
+                    : runLocal(*al, weight, gapOpen, gapExtend);
+    }
+    CallerWeight weight{*al};
+    return global ? runGlobal(*al, weight, gapOpen, gapExtend, eo, ee)
+                  : runLocal(*al, weight, gapOpen, gapExtend);
+  } catch (...) {
+    die("algutil_run: out of memory");
+    if (al) {
+      al->alignedA.clear();
+      al->alignedB.clear();
+    }
     return 0.0f;
   }
-  const bool global = algorithm == 1;
-  const float eo = endWeight ? endGapOpen : 0.0f, ee = endWeight ? endGapExtend : 0.0f;
-  if (al.seqA.empty() || al.seqB.empty()) return runWithEmpty(al, global, eo, ee);
-  if (!al.weightPos && (al.weightSymb == dnaWeight || al.weightSymb == proteinWeight)) {
-    TableWeight weight(al);
-    return global ? runGlobal(al, weight, gapOpen, gapExtend, eo, ee)
-                  : runLocal(al, weight, gapOpen, gapExtend);
-  }
-  CallerWeight weight{al};
-  return global ? runGlobal(al, weight, gapOpen, gapExtend, eo, ee)
-                : runLocal(al, weight, gapOpen, gapExtend);
 }
 
 void algutil_getAlg(char **alignedA, char **alignedB) {

@@ -17,6 +17,7 @@
 #include "kelvoUtils/log.h"
 #include "kelvoUtils/text.h"
 #include "kelvoUtils/word.h"
+#include "sequence/guard.h"
 
 namespace {
 
@@ -326,16 +327,18 @@ void su_printSeq(FILE *out, const char *seq) {
 }
 
 char *su_seqBufferFasta(const char *name, const char *seq) {
-  static std::string buffer;
-  if (refuseNull(seq, "su_seqBufferFasta")) return nullptr;
-  std::string text;
-  if (name) text += formatText(">%s\n", name);
-  for (size_t k = 0; seq[k]; k++) {
-    if (k > 0 && k % 50 == 0) text += '\n';
-    text += seq[k];
-  }
-  text += '\n';
-  return keep(buffer, std::move(text));
+  return kelvo::guarded("su_seqBufferFasta", static_cast<char *>(nullptr), [&]() -> char * {
+    static std::string buffer;
+    if (refuseNull(seq, "su_seqBufferFasta")) return nullptr;
+    std::string text;
+    if (name) text += formatText(">%s\n", name);
+    for (size_t k = 0; seq[k]; k++) {
+      if (k > 0 && k % 50 == 0) text += '\n';
+      text += seq[k];
+    }
+    text += '\n';
+    return keep(buffer, std::move(text));
+  });
 }
 
 void su_printSeqFasta(FILE *out, const char *name, const char *seq) {
@@ -345,21 +348,25 @@ void su_printSeqFasta(FILE *out, const char *name, const char *seq) {
 }
 
 void su_printSeqGCG(FILE *out, const char *name, const char *seq, int isNuc) {
-  if (refuseNull(out, "su_printSeqGCG") || refuseNull(seq, "su_printSeqGCG")) return;
-  size_t length = std::strlen(seq);
-  std::fprintf(out, "\n%.150s  Length: %zu  %s  Type: %c  Check: %d  ..", name ? name : "", length,
-               formatTimeStamp(), isNuc ? 'N' : 'P', su_GCGcheckSum(seq));
-  for (size_t p = 0; p < length; p++) {
-    if (p % 50 == 0)
-      std::fprintf(out, "\n\n%8zu  ", p + 1);
-    else if (p % 10 == 0)
-      std::fputc(' ', out);
-    std::fputc(seq[p], out);
-  }
-  std::fputc('\n', out);
+  kelvo::guardedVoid("su_printSeqGCG", [&]() {
+    if (refuseNull(out, "su_printSeqGCG") || refuseNull(seq, "su_printSeqGCG")) return;
+    size_t length = std::strlen(seq);
+    std::fprintf(out, "\n%.150s  Length: %zu  %s  Type: %c  Check: %d  ..", name ? name : "",
+                 length, formatTimeStamp(), isNuc ? 'N' : 'P', su_GCGcheckSum(seq));
+    for (size_t p = 0; p < length; p++) {
+      if (p % 50 == 0)
+        std::fprintf(out, "\n\n%8zu  ", p + 1);
+      else if (p % 10 == 0)
+        std::fputc(' ', out);
+      std::fputc(seq[p], out);
+    }
+    std::fputc('\n', out);
+  });
 }
 
-char *su_GCGtimeStamp(void) { return formatTimeStamp(); }
+char *su_GCGtimeStamp(void) {
+  return kelvo::guarded("su_GCGtimeStamp", static_cast<char *>(nullptr), formatTimeStamp);
+}
 
 int su_GCGcheckSum(const char *seq) {
   if (refuseNull(seq, "su_GCGcheckSum")) return 0;
@@ -371,16 +378,18 @@ int su_GCGcheckSum(const char *seq) {
 }
 
 double su_calcMW(const char *protein) {
-  if (refuseNull(protein, "su_calcMW")) return 0.0;
-  double weight = kWaterMass;
-  for (const char *p = protein; *p; p++) {
-    if (const Residue *r = residueOf(*p))
-      weight += r->mass;
-    else
-      warnAdd("calcMW",
-              formatText("Invalid amino acid encountered: %c, skipped", upper(*p)).c_str());
-  }
-  return weight;
+  return kelvo::guarded("su_calcMW", 0.0, [&]() -> double {
+    if (refuseNull(protein, "su_calcMW")) return 0.0;
+    double weight = kWaterMass;
+    for (const char *p = protein; *p; p++) {
+      if (const Residue *r = residueOf(*p))
+        weight += r->mass;
+      else
+        warnAdd("calcMW",
+                formatText("Invalid amino acid encountered: %c, skipped", upper(*p)).c_str());
+    }
+    return weight;
+  });
 }
 
 double su_getGEShydrophobicity(char aa) {
@@ -394,19 +403,21 @@ double su_getKDhydrophobicity(char aa) {
 }
 
 double su_calcAvgKDhydrophobicity(const char *protein) {
-  if (refuseNull(protein, "su_calcAvgKDhydrophobicity")) return NAN;
-  double sum = 0.0;
-  long letters = 0;
-  for (const char *p = protein; *p; p++) {
-    if (const Residue *r = residueOf(*p)) {
-      sum += r->kd;
-      letters++;
-    } else {
-      warnAdd("calcAvgKDhydrophobicity",
-              formatText("Invalid amino acid encountered: %c, skipped", upper(*p)).c_str());
+  return kelvo::guarded("su_calcAvgKDhydrophobicity", 0.0, [&]() -> double {
+    if (refuseNull(protein, "su_calcAvgKDhydrophobicity")) return NAN;
+    double sum = 0.0;
+    long letters = 0;
+    for (const char *p = protein; *p; p++) {
+      if (const Residue *r = residueOf(*p)) {
+        sum += r->kd;
+        letters++;
+      } else {
+        warnAdd("calcAvgKDhydrophobicity",
+                formatText("Invalid amino acid encountered: %c, skipped", upper(*p)).c_str());
+      }
     }
-  }
-  return letters ? sum / static_cast<double>(letters) : NAN;
+    return letters ? sum / static_cast<double>(letters) : NAN;
+  });
 }
 
 char su_translateCodon(const char *codon) {
@@ -417,28 +428,33 @@ char su_translateCodon(const char *codon) {
 }
 
 char *su_translateCodonAmbig(const char *codon) {
-  if (refuseNull(codon, "su_translateCodonAmbig")) return nullptr;
-  char bases[3];
-  readCodon(codon, bases);
-  std::string letters;
-  for (const char *b0 = expandBase(bases[0]); *b0; b0++)
-    for (const char *b1 = expandBase(bases[1]); *b1; b1++)
-      for (const char *b2 = expandBase(bases[2]); *b2; b2++) {
-        const char concrete[3] = {*b0, *b1, *b2};
-        char aminoAcid = translateNormalized(concrete);
-        if (letters.find(aminoAcid) == std::string::npos) letters += aminoAcid;
-      }
-  return hlr_strdup(letters.c_str());
+  return kelvo::guarded("su_translateCodonAmbig", static_cast<char *>(nullptr), [&]() -> char * {
+    if (refuseNull(codon, "su_translateCodonAmbig")) return nullptr;
+    char bases[3];
+    readCodon(codon, bases);
+    std::string letters;
+    for (const char *b0 = expandBase(bases[0]); *b0; b0++)
+      for (const char *b1 = expandBase(bases[1]); *b1; b1++)
+        for (const char *b2 = expandBase(bases[2]); *b2; b2++) {
+          const char concrete[3] = {*b0, *b1, *b2};
+          char aminoAcid = translateNormalized(concrete);
+          if (letters.find(aminoAcid) == std::string::npos) letters += aminoAcid;
+        }
+    return hlr_strdup(letters.c_str());
+  });
 }
 
 char *su_translateSeq(const char *dna) {
-  static std::string buffer;
-  if (refuseNull(dna, "su_translateSeq")) return nullptr;
-  size_t length = std::strlen(dna);
-  std::string protein;
-  protein.reserve(length / 3 + 1);
-  for (size_t offset = 0; offset < length; offset += 3) protein += su_translateCodon(dna + offset);
-  return keep(buffer, std::move(protein));
+  return kelvo::guarded("su_translateSeq", static_cast<char *>(nullptr), [&]() -> char * {
+    static std::string buffer;
+    if (refuseNull(dna, "su_translateSeq")) return nullptr;
+    size_t length = std::strlen(dna);
+    std::string protein;
+    protein.reserve(length / 3 + 1);
+    for (size_t offset = 0; offset < length; offset += 3)
+      protein += su_translateCodon(dna + offset);
+    return keep(buffer, std::move(protein));
+  });
 }
 
 const char *su_threeLetterAA(char aa) {
@@ -460,14 +476,16 @@ char su_getSeqType(const char *seq) {
 }
 
 char *su_fileName2userseqName(const char *fileName) {
-  static std::string buffer;
-  if (refuseNull(fileName, "su_fileName2userseqName")) return nullptr;
-  const char *slash = std::strrchr(fileName, '/');
-  const char *base = slash ? slash + 1 : fileName;
-  std::string name;
-  name.assign("userseq:");
-  name.append(base, std::strcspn(base, "."));
-  return keep(buffer, std::move(name));
+  return kelvo::guarded("su_fileName2userseqName", static_cast<char *>(nullptr), [&]() -> char * {
+    static std::string buffer;
+    if (refuseNull(fileName, "su_fileName2userseqName")) return nullptr;
+    const char *slash = std::strrchr(fileName, '/');
+    const char *base = slash ? slash + 1 : fileName;
+    std::string name;
+    name.assign("userseq:");
+    name.append(base, std::strcspn(base, "."));
+    return keep(buffer, std::move(name));
+  });
 }
 
 Texta su_ecExtract(char *description) {
@@ -513,62 +531,68 @@ int su_blosum62(char a, char b) {
 }
 
 int su_isSwissprotID(const char *id) {
-  static std::string buffer;
-  if (refuseNull(id, "su_isSwissprotID")) return 0;
-  const char *colon = std::strchr(id, ':');
-  buffer = colon ? colon + 1 : id;
-  size_t underscore = buffer.find('_');
-  if (underscore == std::string::npos) {
-    die("isSwissprotID: _ expected in %s", buffer.c_str());
-    return 0;
-  }
-  return underscore < 6 ? 1 : 0;
+  return kelvo::guarded("su_isSwissprotID", 0, [&]() -> int {
+    static std::string buffer;
+    if (refuseNull(id, "su_isSwissprotID")) return 0;
+    const char *colon = std::strchr(id, ':');
+    buffer = colon ? colon + 1 : id;
+    size_t underscore = buffer.find('_');
+    if (underscore == std::string::npos) {
+      die("isSwissprotID: _ expected in %s", buffer.c_str());
+      return 0;
+    }
+    return underscore < 6 ? 1 : 0;
+  });
 }
 
 int su_rangeAc_set(const char *range) {
-  accessionRange.valid = false;
-  if (refuseNull(range, "su_rangeAc_set")) return 0;
-  std::string text;
-  text.assign(range);
-  size_t dash = text.find('-');
-  Accession first, second;
-  bool wellFormed = splitAccession(text.substr(0, dash), first);
-  if (wellFormed && dash != std::string::npos)
-    wellFormed = splitAccession(text.substr(dash + 1), second);
-  if (!wellFormed) {
-    warnAdd("rangeAc_set", formatText("not an accession range: %s", range).c_str());
-    return 0;
-  }
-  if (dash != std::string::npos) {
-    std::string problem;
-    if (second.digits.size() != first.digits.size())
-      problem = formatText("both ACs do not have the same number of digits: %s", range);
-    else if (second.prefix != first.prefix)
-      problem = formatText("both ACs do not have the same prefix: %s", range);
-    else if (second.value < first.value)
-      problem = formatText("the numbers in the range are not increasing: %s", range);
-    if (!problem.empty()) {
-      warnAdd("rangeAc_set", problem.c_str());
+  return kelvo::guarded("su_rangeAc_set", 0, [&]() -> int {
+    accessionRange.valid = false;
+    if (refuseNull(range, "su_rangeAc_set")) return 0;
+    std::string text;
+    text.assign(range);
+    size_t dash = text.find('-');
+    Accession first, second;
+    bool wellFormed = splitAccession(text.substr(0, dash), first);
+    if (wellFormed && dash != std::string::npos)
+      wellFormed = splitAccession(text.substr(dash + 1), second);
+    if (!wellFormed) {
+      warnAdd("rangeAc_set", formatText("not an accession range: %s", range).c_str());
       return 0;
     }
-  } else {
-    second = first;
-  }
-  accessionRange.prefix = first.prefix;
-  accessionRange.width = static_cast<int>(first.digits.size());
-  accessionRange.next = first.value;
-  accessionRange.last = second.value;
-  accessionRange.valid = true;
-  return 1;
+    if (dash != std::string::npos) {
+      std::string problem;
+      if (second.digits.size() != first.digits.size())
+        problem = formatText("both ACs do not have the same number of digits: %s", range);
+      else if (second.prefix != first.prefix)
+        problem = formatText("both ACs do not have the same prefix: %s", range);
+      else if (second.value < first.value)
+        problem = formatText("the numbers in the range are not increasing: %s", range);
+      if (!problem.empty()) {
+        warnAdd("rangeAc_set", problem.c_str());
+        return 0;
+      }
+    } else {
+      second = first;
+    }
+    accessionRange.prefix = first.prefix;
+    accessionRange.width = static_cast<int>(first.digits.size());
+    accessionRange.next = first.value;
+    accessionRange.last = second.value;
+    accessionRange.valid = true;
+    return 1;
+  });
 }
 
 char *su_rangeAc_next(void) {
-  static std::string buffer;
-  AccessionRange &r = accessionRange;
-  if (!r.valid || r.next > r.last) return nullptr;
-  char *text = keep(buffer, formatText("%s%0*ld", r.prefix.c_str(), r.width, r.next));
-  r.next++;
-  return text;
+  return kelvo::guarded("su_rangeAc_next", static_cast<char *>(nullptr), [&]() -> char * {
+    static std::string buffer;
+    AccessionRange &r = accessionRange;
+    if (!r.valid || r.next > r.last) return nullptr;
+    char *text = keep(buffer, formatText("%s%0*ld", r.prefix.c_str(), r.width, r.next));
+    r.next++;
+    return text;
+  });
 }
 
 }  // extern "C"
