@@ -26,4 +26,8 @@
 #include "kelvoUtils/word.h"
 #include "kelvoUtils/linestream.h"
 
+/* sequence analysis */
+#include "kelvoUtils/sequtil.h"
+#include "kelvoUtils/algutil.h"
+
 #endif
