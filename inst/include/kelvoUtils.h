@@ -19,4 +19,7 @@
 #include "kelvoUtils/log.h"
 #include "kelvoUtils/hlr.h"
 
+/* web */
+#include "kelvoUtils/cgi.h"
+
 #endif
