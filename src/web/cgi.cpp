@@ -62,6 +62,13 @@ bool equalsNoCase(const std::string &a, const char *b) {
   return a.size() == std::strlen(b) && startsWithNoCase(a.c_str(), b);
 }
 
+// Appends the pieces in order (no temporaries, and no "text" + string operator
+// instantiated here, which the shared library would export).
+template <typename... Parts>
+void append(std::string &to, const Parts &...parts) {
+  (to += ... += parts);
+}
+
 bool hasLineBreak(const char *s) { return std::strpbrk(s, "\r\n") != nullptr; }
 
 // Copies text into a Stringa (stopping at a zero byte, as every Stringa text does).
@@ -101,7 +108,7 @@ void writeHeader(const char *contentType, const char *cookie) {
   headerPrinted = 1;
   std::string header = "Content-Type: ";
   header += contentType ? contentType : "text/html";
-  if (!encoding.empty()) header += "; charset=" + encoding;
+  if (!encoding.empty()) append(header, "; charset=", encoding);
   header += "\r\n";
   if (cookie) {
     header += "Set-Cookie: ";
@@ -110,13 +117,13 @@ void writeHeader(const char *contentType, const char *cookie) {
   }
   if (expiry >= 0) {
     // Expiry 0 means "already stale": a date 10 hours back defeats caches.
-    header += "Expires: " + gmtDate(nowPlus(expiry ? expiry : -36000), false) + "\r\n";
+    append(header, "Expires: ", gmtDate(nowPlus(expiry ? expiry : -36000), false), "\r\n");
   }
   if (!disposition.empty()) {
     header += disposition + "\r\n";
     disposition.clear();
   }
-  if (redirect) header += "Location: " + *redirect + "\r\n";
+  if (redirect) append(header, "Location: ", *redirect, "\r\n");
   header += "\r\n";
   kelvo::errWrite(header.c_str());
   std::fflush(nullptr);
@@ -712,9 +719,9 @@ char *cgiConstructCookie(const char *name, const char *value, int expiresInSecon
   std::string cookie = name;
   cookie += '=';
   cookie += urlEncode(value ? value : "");
-  if (expiresInSeconds != 0) cookie += "; expires=" + gmtDate(nowPlus(expiresInSeconds), true);
+  if (expiresInSeconds != 0) append(cookie, "; expires=", gmtDate(nowPlus(expiresInSeconds), true));
   cookie += "; path=/;";
-  if (!cookieDomain.empty()) cookie += " domain=" + cookieDomain + ";";
+  if (!cookieDomain.empty()) append(cookie, " domain=", cookieDomain, ";");
   cookie += " HttpOnly; SameSite=Lax;";
   if (requestIsHttps()) cookie += " Secure;";
   cookieText = cookie;
@@ -776,7 +783,7 @@ void cgiURLCreate(const char *host, int port, const char *path) {
   }
   std::string start = "http://";
   start += host;
-  if (port != 0) start += ":" + std::to_string(port);
+  if (port != 0) append(start, ":", std::to_string(port));
   if (*path != '/') start += '/';
   start += path;
   urlStart(start);
@@ -799,7 +806,7 @@ void cgiURLAdd(const char *word) { urlAppendPart("cgiURLAdd", '+', word); }
 
 void cgiURLAddNV(const char *name, const char *value) {
   if (!urlAppendPart("cgiURLAddNV", '&', name)) return;
-  if (value) url += "=" + urlEncode(value);
+  if (value) append(url, "=", urlEncode(value));
 }
 
 void cgiURLAddNVInt(const char *name, int value) {
