@@ -635,7 +635,7 @@ int cgiGetNextNamed(const char *name, Stringa value) {
     die("cgiGetNextNamed: no or empty name supplied");
     return 0;
   }
-  if (pairName != name) {
+  if (std::strcmp(pairName.c_str(), name) != 0) {
     die("cgiGetNextNamed(): expected form field '%s' but found '%s'", quoted(name).c_str(),
         quoted(pairName.c_str()).c_str());
     return 0;
@@ -652,7 +652,7 @@ char *cgiGetByName(const char *name) {
   int restart = 1;
   std::string pairNameSeen;
   while (nextPair(restart, pairNameSeen, byNameValue)) {
-    if (pairNameSeen == name) return mutableText(byNameValue);
+    if (std::strcmp(pairNameSeen.c_str(), name) == 0) return mutableText(byNameValue);
   }
   return nullptr;
 }
