@@ -19,6 +19,10 @@
 #include "kelvoUtils/log.h"
 #include "kelvoUtils/hlr.h"
 
+/* containers and text */
+#include "kelvoUtils/array.h"
+#include "kelvoUtils/stringa.h"
+
 /* web */
 #include "kelvoUtils/cgi.h"
 
