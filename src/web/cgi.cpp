@@ -58,8 +58,26 @@ bool startsWithNoCase(const char *text, const char *prefix) {
   return true;
 }
 
-bool equalsNoCase(const std::string &a, const char *b) {
-  return a.size() == std::strlen(b) && startsWithNoCase(a.c_str(), b);
+bool equalsNoCase(const char *a, const char *b) {
+  return std::strlen(a) == std::strlen(b) && startsWithNoCase(a, b);
+}
+
+// std::string from a C string through the library's own instantiation of
+// std::string: the converting constructors are templates, and a debug build
+// would export their instances from the shared library.
+std::string fromC(const char *text) {
+  std::string s;
+  s.assign(text);
+  return s;
+}
+
+struct Decimal {
+  char text[16];
+};
+Decimal decimal(int value) {
+  Decimal d;
+  std::snprintf(d.text, sizeof d.text, "%d", value);
+  return d;
 }
 
 // Appends the pieces in order (no temporaries, and no "text" + string operator
@@ -84,7 +102,7 @@ const char *const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 // "Tue, 15 Dec 2026 04:03:46 GMT", or the cookie form "Tue, 15-Dec-26 04:03:46 GMT".
 std::string gmtDate(std::time_t t, bool cookieForm) {
   struct tm utc;
-  if (!gmtime_r(&t, &utc)) return "Thu, 01 Jan 1970 00:00:00 GMT";
+  if (!gmtime_r(&t, &utc)) return fromC("Thu, 01 Jan 1970 00:00:00 GMT");
   char buffer[64];
   if (cookieForm) {
     std::snprintf(buffer, sizeof buffer, "%s, %02d-%s-%02d %02d:%02d:%02d GMT",
@@ -95,7 +113,7 @@ std::string gmtDate(std::time_t t, bool cookieForm) {
                   kWeekdays[utc.tm_wday], utc.tm_mday, kMonths[utc.tm_mon], utc.tm_year + 1900,
                   utc.tm_hour, utc.tm_min, utc.tm_sec);
   }
-  return buffer;
+  return fromC(buffer);
 }
 
 std::time_t nowPlus(long long seconds) {
@@ -106,7 +124,7 @@ std::time_t nowPlus(long long seconds) {
 
 void writeHeader(const char *contentType, const char *cookie) {
   headerPrinted = 1;
-  std::string header = "Content-Type: ";
+  std::string header = fromC("Content-Type: ");
   header += contentType ? contentType : "text/html";
   if (!encoding.empty()) append(header, "; charset=", encoding);
   header += "\r\n";
@@ -208,7 +226,7 @@ bool safeLinkTarget(const std::string &target) {
   if (head.find('&') != std::string::npos) return false;
   size_t colon = head.find(':');
   if (colon == std::string::npos) return true;
-  std::string scheme = head.substr(0, colon);
+  const char *scheme = head.erase(colon).c_str();
   return equalsNoCase(scheme, "http") || equalsNoCase(scheme, "https") ||
          equalsNoCase(scheme, "mailto");
 }
@@ -231,12 +249,12 @@ size_t safeAnchorLength(const char *p) {
   if (*q == '"' || *q == '\'') {
     const char *close = std::strchr(q + 1, *q);
     if (!close) return 0;
-    target.assign(q + 1, close);
+    target.assign(q + 1, static_cast<size_t>(close - q - 1));
     q = close + 1;
   } else {
     const char *start = q;
     while (*q && !isBlank(*q) && !std::strchr("<>\"'`=", *q)) q++;
-    target.assign(start, q);
+    target.assign(start, static_cast<size_t>(q - start));
   }
   while (isBlank(*q)) q++;
   if (*q != '>' || !safeLinkTarget(target)) return 0;
@@ -450,7 +468,7 @@ void cgiFormSet(const char *data, size_t length) {
 std::string htmlEscape(const char *in, bool keepTags) {
   static const char *const keptTags[] = {"</A>", "<EM>", "</EM>", "<B>", "</B>"};
   std::string out;
-  if (keepTags && startsWithNoCase(in, "<html>")) return in;
+  if (keepTags && startsWithNoCase(in, "<html>")) return fromC(in);
   for (const char *p = in; *p;) {
     const char *escape = escapeOf(*p);
     if (!escape) {
@@ -538,7 +556,8 @@ void cgiExpiresSet(int seconds) {
 
 void cgiRedirSet(const char *url) {
   if (!headerValueOk("cgiRedirSet", "URL", url)) return;
-  redirect = url;
+  redirect.emplace();
+  redirect->assign(url);
 }
 
 void cgiEncodingSet(const char *encodingName) {
@@ -691,7 +710,7 @@ void cgiDecodeWord(Stringa s) {
     die("cgiDecodeWord: null input");
     return;
   }
-  std::string text = stringaText(s);
+  std::string text = fromC(stringaText(s));
   if (urlDecode(text)) setStringa(s, text);
 }
 
@@ -716,7 +735,7 @@ char *html_encodeS(const char *in) {
 
 char *cgiConstructCookie(const char *name, const char *value, int expiresInSeconds) {
   if (!cookieNameOk(name)) return nullptr;
-  std::string cookie = name;
+  std::string cookie = fromC(name);
   cookie += '=';
   cookie += urlEncode(value ? value : "");
   if (expiresInSeconds != 0) append(cookie, "; expires=", gmtDate(nowPlus(expiresInSeconds), true));
@@ -731,7 +750,7 @@ char *cgiConstructCookie(const char *name, const char *value, int expiresInSecon
 char *cgiReadCookie(const char *name) {
   const char *header = std::getenv("HTTP_COOKIE");
   if (!header || !name) return nullptr;
-  const std::string all = header;
+  const std::string all = fromC(header);
   std::optional<std::string> found;
   size_t pos = 0;
   while (pos < all.size()) {
@@ -781,9 +800,9 @@ void cgiURLCreate(const char *host, int port, const char *path) {
     die("cgiURLCreate: NULL path");
     return;
   }
-  std::string start = "http://";
+  std::string start = fromC("http://");
   start += host;
-  if (port != 0) append(start, ":", std::to_string(port));
+  if (port != 0) append(start, ":", decimal(port).text);
   if (*path != '/') start += '/';
   start += path;
   urlStart(start);
@@ -794,7 +813,7 @@ void cgiURLCreate2(const char *prefix, const char *path) {
     die("cgiURLCreate2: NULL prefix");
     return;
   }
-  std::string start = prefix;
+  std::string start = fromC(prefix);
   if (path) {
     start += '/';
     start += path;
@@ -809,11 +828,9 @@ void cgiURLAddNV(const char *name, const char *value) {
   if (value) append(url, "=", urlEncode(value));
 }
 
-void cgiURLAddNVInt(const char *name, int value) {
-  cgiURLAddNV(name, std::to_string(value).c_str());
-}
+void cgiURLAddNVInt(const char *name, int value) { cgiURLAddNV(name, decimal(value).text); }
 
-void cgiURLAddInt(int value) { cgiURLAdd(std::to_string(value).c_str()); }
+void cgiURLAddInt(int value) { cgiURLAdd(decimal(value).text); }
 
 char *cgiURLGet(void) {
   if (!urlCreated) {
