@@ -197,6 +197,9 @@ TEST_F(StringaTest, OwnTextAsArgument) {
   EXPECT_EQ(text(), "bc<bc|bc>");
   EXPECT_EQ(stringPrintf(s, "[%.4s]", s->data + 1), 6);
   EXPECT_EQ(text(), "[c<bc]");
+  stringCpy(s, "%s!");
+  EXPECT_EQ(stringAppendf(s, s->data, "x"), 2);  // the format itself from s
+  EXPECT_EQ(text(), "%s!x!");
   char *buffered = stringPrintBuf("%s", "one");
   EXPECT_STREQ(stringPrintBuf("%s+%s", buffered, buffered), "one+one");
 }
