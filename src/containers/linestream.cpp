@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "frame/console.h"
 #include "kelvoUtils/hlr.h"
@@ -133,8 +133,16 @@ LineStream newStream(char *(*reader)(LineStream)) {
 }
 
 void addOpenWarning(const char *who, const char *name, int error) {
-  std::string text = std::string("'") + name + "': " + std::strerror(error);
-  warnAdd(who, text.c_str());
+  const char *reason = std::strerror(error);
+  size_t size = std::strlen(name) + std::strlen(reason) + 5;
+  char *text = static_cast<char *>(std::malloc(size));
+  if (!text) {
+    warnAdd(who, reason);
+    return;
+  }
+  std::snprintf(text, size, "'%s': %s", name, reason);
+  warnAdd(who, text);
+  std::free(text);
 }
 
 bool validStream(LineStream ls, const char *who) {
@@ -205,9 +213,13 @@ LineStream ls_createFromBuffer(char *buf) {
 char *ls_nextLine(LineStream ls) {
   if (!ls || !ls->nextLine) {
     // Show why the stream could not be made, when a warning says so.
-    std::string reason = ls ? "" : warnReport();
-    while (!reason.empty() && reason.back() == '\n') reason.pop_back();
-    die("%s", reason.empty() ? "ls_nextLine: invalid LineStream" : reason.c_str());
+    const char *reason = ls ? "" : warnReport();
+    size_t length = reason ? std::strlen(reason) : 0;
+    while (length > 0 && reason[length - 1] == '\n') length--;
+    if (length == 0)
+      die("ls_nextLine: invalid LineStream");
+    else
+      die("%.*s", static_cast<int>(length), reason);
     return nullptr;
   }
   if (!ls->backBuffer) return ls->nextLine(ls);
