@@ -1,0 +1,20 @@
+// Internal: entry points of the CGI module for the tests and fuzz targets.
+#ifndef KELVO_WEB_CGI_INTERNAL_H
+#define KELVO_WEB_CGI_INTERNAL_H
+
+#include <cstddef>
+#include <string>
+
+namespace kelvo {
+
+// Back to the state of a fresh process (header not printed, no form data,
+// no settings), so that one test process can play several requests.
+void cgiResetState();
+// Makes the given bytes the form data, as cgiGet2Post does with the query string.
+void cgiFormSet(const char *data, size_t length);
+// HTML escaping as html_encode does it, into a std::string.
+std::string htmlEscape(const char *in, bool keepTags);
+
+}  // namespace kelvo
+
+#endif

@@ -1,0 +1,204 @@
+#!/usr/bin/env bash
+# The example CGI program under a private instance of a real web server:
+# own configuration, server root, pid file and logs in a temporary folder,
+# listening on 127.0.0.1 on a free port. curl checks what a client receives.
+# The server started here is stopped by its pid.
+#
+# Usage: cgi_server_test.sh apache2|lighttpd <cgi_form program> <folder of libkelvoUtils.so>
+# Exit status 0: all checks passed; 1: a check failed; 77: no server to run.
+set -uo pipefail
+server=$1
+program=$2
+libdir=$3
+export PATH="$PATH:/usr/sbin:/sbin"
+
+install_server() {
+  command -v "$server" >/dev/null && return 0
+  if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+    echo "installing $server"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get install -y -qq --no-install-recommends "$server" >/dev/null 2>&1 ||
+      { apt-get update -qq && apt-get install -y -qq --no-install-recommends "$server" >/dev/null 2>&1; }
+  fi
+  command -v "$server" >/dev/null
+}
+if ! install_server; then
+  echo "SKIP: $server is not installed and could not be installed"
+  exit 77
+fi
+command -v curl >/dev/null || { echo "SKIP: curl is not installed"; exit 77; }
+
+work=$(mktemp -d /tmp/kelvo-cgi-XXXXXX)
+pid=""
+stop_server() {
+  if [ -n "$pid" ]; then
+    kill "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null
+    pid=""
+  fi
+}
+cleanup() {
+  stop_server
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The server may run the program as another user: it gets its own copy of the
+# program and the library in a folder that everybody may read.
+chmod 755 "$work"
+mkdir -p "$work/cgi-bin" "$work/htdocs" "$work/logs"
+cp "$program" "$work/cgi-bin/cgi_form.bin"
+cp -L "$libdir"/libkelvoUtils.so* "$work/cgi-bin/"
+cat >"$work/cgi-bin/cgi_form" <<EOF
+#!/bin/sh
+LD_LIBRARY_PATH="$work/cgi-bin" exec "$work/cgi-bin/cgi_form.bin"
+EOF
+chmod -R a+rX "$work/cgi-bin" "$work/htdocs"
+chmod 755 "$work/cgi-bin/cgi_form" "$work/cgi-bin/cgi_form.bin"
+runAs=""
+if [ "$(id -u)" = 0 ]; then
+  runAs=www-data
+  chown "$runAs" "$work/logs" # lighttpd opens its log after giving up root
+fi
+
+write_config() {
+  local port=$1
+  case "$server" in
+    apache2)
+      local modules=/usr/lib/apache2/modules
+      cat >"$work/server.conf" <<EOF
+ServerRoot "$work"
+ServerName 127.0.0.1
+Listen 127.0.0.1:$port
+PidFile "$work/logs/server.pid"
+DefaultRuntimeDir "$work/logs"
+ErrorLog "$work/logs/error.log"
+LogLevel warn
+LoadModule mpm_prefork_module $modules/mod_mpm_prefork.so
+LoadModule authz_core_module $modules/mod_authz_core.so
+LoadModule alias_module $modules/mod_alias.so
+LoadModule cgi_module $modules/mod_cgi.so
+${runAs:+User $runAs}
+${runAs:+Group $runAs}
+DocumentRoot "$work/htdocs"
+ScriptAlias /cgi-bin/ "$work/cgi-bin/"
+<Directory "$work/cgi-bin">
+  Require all granted
+</Directory>
+EOF
+      ;;
+    lighttpd)
+      cat >"$work/server.conf" <<EOF
+server.document-root = "$work/htdocs"
+server.bind = "127.0.0.1"
+server.port = $port
+server.pid-file = "$work/logs/server.pid"
+server.errorlog = "$work/logs/error.log"
+server.modules = ("mod_alias", "mod_cgi")
+${runAs:+server.username = \"$runAs\"}
+${runAs:+server.groupname = \"$runAs\"}
+alias.url = ("/cgi-bin/" => "$work/cgi-bin/")
+\$HTTP["url"] =~ "^/cgi-bin/" { cgi.assign = ("" => "") }
+EOF
+      ;;
+    *)
+      echo "unknown server $server"
+      exit 1
+      ;;
+  esac
+}
+
+port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
+
+# Starts the server on a free port; a port taken meanwhile means another try.
+start_server() {
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    port=$((20000 + RANDOM % 40000))
+    port_in_use "$port" && continue
+    write_config "$port"
+    case "$server" in
+      apache2) apache2 -X -f "$work/server.conf" >>"$work/logs/console.log" 2>&1 & ;;
+      lighttpd) lighttpd -D -f "$work/server.conf" >>"$work/logs/console.log" 2>&1 & ;;
+    esac
+    pid=$!
+    local i
+    for i in $(seq 1 100); do
+      kill -0 "$pid" 2>/dev/null || break
+      if curl -s -o /dev/null "http://127.0.0.1:$port/"; then return 0; fi
+      sleep 0.1
+    done
+    stop_server
+  done
+  echo "FAIL: $server did not start"
+  cat "$work/logs/console.log" "$work/logs/error.log" 2>/dev/null
+  return 1
+}
+
+failures=0
+check() { # description, then a command that must succeed
+  local what=$1
+  shift
+  if "$@"; then
+    echo "ok   $what"
+  else
+    echo "FAIL $what"
+    failures=$((failures + 1))
+  fi
+}
+has_line() { grep -qxF -- "$2" "$1"; }
+has_line_like() { grep -qxE -- "$2" "$1"; }
+contains() { grep -qF -- "$2" "$1"; }
+lacks() { ! grep -qF -- "$2" "$1"; }
+first_line_is() { [ "$(head -n 1 "$1")" = "$2" ]; }
+
+# request <name> <curl arguments...>: headers in <name>.head, body in <name>.body
+request() {
+  local name=$1
+  shift
+  curl -s -D "$work/$name.head" -o "$work/$name.body" "$@" || echo "curl failed: $*"
+}
+
+start_server || exit 1
+base="http://127.0.0.1:$port/cgi-bin/cgi_form"
+cr=$'\r'
+cookieLine() {
+  echo "Set-Cookie: visits=$1; expires=[A-Z][a-z]{2}, [0-9]{2}-[A-Z][a-z]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2} GMT; path=/; HttpOnly; SameSite=Lax;$cr"
+}
+echo "$server on port $port"
+
+request get "$base?name=Ada&note=hi+there%21"
+check "GET: status 200" has_line_like "$work/get.head" "HTTP/1\.[01] 200 OK$cr"
+check "GET: content type with charset" has_line "$work/get.head" "Content-Type: text/html; charset=utf-8$cr"
+check "GET: cookie set" has_line_like "$work/get.head" "$(cookieLine 1)"
+check "GET: page starts after the header" first_line_is "$work/get.body" "<!DOCTYPE html>"
+check "GET: fields from the query string" contains "$work/get.body" "fields received by GET"
+check "GET: name field" contains "$work/get.body" "<li>name = Ada</li>"
+check "GET: decoded note field" contains "$work/get.body" "<li>note = hi there!</li>"
+
+request post -d 'name=Bob&note=%3Cscript%3Ealert(%22x%22)%3C%2Fscript%3E' "$base"
+check "POST: status 200" has_line_like "$work/post.head" "HTTP/1\.[01] 200 OK$cr"
+check "POST: fields from the body" contains "$work/post.body" "fields received by POST"
+check "POST: name field" contains "$work/post.body" "<li>name = Bob</li>"
+check "POST: markup comes back escaped" contains "$work/post.body" \
+  "<li>note = &lt;script&gt;alert(&quot;x&quot;)&lt;/script&gt;</li>"
+check "POST: no markup injected" lacks "$work/post.body" "<script>"
+
+request cookie -b 'theme=dark; visits=41' "$base"
+check "cookie: read back" contains "$work/cookie.body" "<p>visit 42</p>"
+check "cookie: next value set" has_line_like "$work/cookie.head" "$(cookieLine 42)"
+
+request userid -b 'uservisits=9' "$base"
+check "cookie: only whole names match" contains "$work/userid.body" "<p>visit 1</p>"
+
+stop_server
+if [ "$failures" -ne 0 ]; then
+  echo "$failures check(s) failed under $server; server log:"
+  cat "$work/logs/error.log" 2>/dev/null
+  for f in "$work"/*.head; do
+    echo "--- $f"
+    cat "$f"
+  done
+  exit 1
+fi
+echo "all checks passed under $server"
