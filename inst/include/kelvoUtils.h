@@ -29,6 +29,7 @@
 /* sequence analysis */
 #include "kelvoUtils/sequtil.h"
 #include "kelvoUtils/algutil.h"
+
 /* web */
 #include "kelvoUtils/cgi.h"
 
