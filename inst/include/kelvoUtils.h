@@ -18,5 +18,9 @@
 /* runtime frame */
 #include "kelvoUtils/log.h"
 #include "kelvoUtils/hlr.h"
+#include "kelvoUtils/endec.h"
+
+/* command line and configuration */
+#include "kelvoUtils/arg.h"
 
 #endif
