@@ -23,4 +23,8 @@
 /* command line and configuration */
 #include "kelvoUtils/arg.h"
 
+/* containers and text */
+#include "kelvoUtils/array.h"
+#include "kelvoUtils/stringa.h"
+
 #endif
