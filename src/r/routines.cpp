@@ -77,6 +77,15 @@ const char *charSet(SEXP set, const char *name) {
   return R_CHAR(first);
 }
 
+// Whether strTrim would change the text: its last character is in the right
+// set or its first in the left set.
+bool canTrim(const char *text, size_t length, const char *leftSet, const char *rightSet) {
+  if (length == 0) return false;
+  unsigned char last = static_cast<unsigned char>(text[length - 1]);
+  unsigned char first = static_cast<unsigned char>(text[0]);
+  return (rightSet && std::strchr(rightSet, last)) || (leftSet && std::strchr(leftSet, first));
+}
+
 }  // namespace
 
 namespace kelvo {
@@ -131,24 +140,27 @@ SEXP rTrim(SEXP x, SEXP left, SEXP right) {
   R_xlen_t n = XLENGTH(x);
 
   SEXP result = PROTECT(Rf_allocVector(STRSXP, n));
-  size_t longest = 0;
-  for (R_xlen_t i = 0; i < n; i++) {
-    SEXP s = STRING_ELT(x, i);
-    if (s != NA_STRING) longest = std::max(longest, static_cast<size_t>(LENGTH(s)));
-  }
-  char *buffer = R_alloc(longest + 1, 1);
-
+  char *buffer = nullptr;
+  size_t capacity = 0;
   for (R_xlen_t i = 0; i < n; i++) {
     SEXP s = STRING_ELT(x, i);
     if (s == NA_STRING) {
       SET_STRING_ELT(result, i, NA_STRING);
       continue;
     }
-    int length = LENGTH(s);
-    std::memcpy(buffer, R_CHAR(s), static_cast<size_t>(length) + 1);
+    const char *text = R_CHAR(s);
+    size_t length = static_cast<size_t>(LENGTH(s));
+    if (!canTrim(text, length, leftSet, rightSet)) {
+      SET_STRING_ELT(result, i, s);
+      continue;
+    }
+    if (length + 1 > capacity) {  // R releases the smaller buffers at the end
+      capacity = std::max(2 * capacity, length + 1);
+      buffer = R_alloc(capacity, 1);
+    }
+    std::memcpy(buffer, text, length + 1);
     int trimmed = strTrim(buffer, leftSet, rightSet);
-    SET_STRING_ELT(result, i,
-                   trimmed == length ? s : Rf_mkCharLenCE(buffer, trimmed, Rf_getCharCE(s)));
+    SET_STRING_ELT(result, i, Rf_mkCharLenCE(buffer, trimmed, Rf_getCharCE(s)));
   }
   UNPROTECT(1);
   return result;
