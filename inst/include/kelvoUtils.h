@@ -20,11 +20,14 @@
 #include "kelvoUtils/hlr.h"
 #include "kelvoUtils/endec.h"
 
-/* command line and configuration */
-#include "kelvoUtils/arg.h"
-
 /* containers and text */
 #include "kelvoUtils/array.h"
 #include "kelvoUtils/stringa.h"
+#include "kelvoUtils/text.h"
+#include "kelvoUtils/word.h"
+#include "kelvoUtils/linestream.h"
+
+/* command line and configuration */
+#include "kelvoUtils/arg.h"
 
 #endif
