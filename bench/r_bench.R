@@ -54,8 +54,9 @@ rm(tab)
 rm(table, x, small_table, small_x, values)
 invisible(gc())
 
-# Trimming: a column where every string carries blanks, tabs or line ends,
-# and one from a typical export where one string in ten does.
+# Trimming: a column where every string carries blanks, tabs or line ends
+# and all are different, one from a typical export where one string in ten
+# does, and a column of padded gene symbols that repeat (20000 values).
 pads <- c(" ", "  ", "\t", "\r\n", " \n", "\t ")
 core <- random_strings(1000000L, 10L)
 all_padded <- paste0(sample(c("", pads), length(core), TRUE), core,
@@ -64,8 +65,11 @@ some_padded <- core
 some <- sample(length(core), length(core) %/% 10)
 some_padded[some] <- all_padded[some]
 ws <- "[ \t\r\n]"
-for (case in c("all padded", "one in ten padded")) {
-  x <- if (case == "all padded") all_padded else some_padded
+symbols <- sample(all_padded[1:20000], length(core), TRUE)
+cases <- list("all padded, all different" = all_padded, "one in ten padded" = some_padded,
+              "padded symbols, 20000 values" = symbols)
+for (case in names(cases)) {
+  x <- cases[[case]]
   stopifnot(identical(trim(x), trimws(x, whitespace = ws)))
   m <- bench::mark(trim = trim(x), trimws = trimws(x, whitespace = ws),
                    substr = substr(x, 2L, 100L), iterations = 5, check = FALSE,

@@ -77,6 +77,17 @@ const char *charSet(SEXP set, const char *name) {
   return R_CHAR(first);
 }
 
+struct TrimMemo {
+  SEXP in, out;
+};
+
+// A power of two, up to 65536, in step with the number of strings.
+size_t trimMemoSlots(R_xlen_t n) {
+  size_t slots = 16;
+  while (slots < 65536 && static_cast<R_xlen_t>(slots) < n) slots *= 2;
+  return slots;
+}
+
 // Whether strTrim would change the text: its last character is in the right
 // set or its first in the left set.
 bool canTrim(const char *text, size_t length, const char *leftSet, const char *rightSet) {
@@ -140,6 +151,11 @@ SEXP rTrim(SEXP x, SEXP left, SEXP right) {
   R_xlen_t n = XLENGTH(x);
 
   SEXP result = PROTECT(Rf_allocVector(STRSXP, n));
+  // Columns repeat their values: the results of recent input strings are
+  // remembered by the input's address (the result vector keeps them alive).
+  size_t memoSlots = trimMemoSlots(n);
+  TrimMemo *memo = reinterpret_cast<TrimMemo *>(R_alloc(memoSlots, sizeof(TrimMemo)));
+  std::memset(memo, 0, memoSlots * sizeof(TrimMemo));
   char *buffer = nullptr;
   size_t capacity = 0;
   for (R_xlen_t i = 0; i < n; i++) {
@@ -154,13 +170,18 @@ SEXP rTrim(SEXP x, SEXP left, SEXP right) {
       SET_STRING_ELT(result, i, s);
       continue;
     }
-    if (length + 1 > capacity) {  // R releases the smaller buffers at the end
-      capacity = std::max(2 * capacity, length + 1);
-      buffer = R_alloc(capacity, 1);
+    TrimMemo &slot = memo[(reinterpret_cast<uintptr_t>(s) >> 4) & (memoSlots - 1)];
+    if (slot.in != s) {
+      if (length + 1 > capacity) {  // R releases the smaller buffers at the end
+        capacity = std::max(2 * capacity, length + 1);
+        buffer = R_alloc(capacity, 1);
+      }
+      std::memcpy(buffer, text, length + 1);
+      int trimmed = strTrim(buffer, leftSet, rightSet);
+      slot.out = Rf_mkCharLenCE(buffer, trimmed, Rf_getCharCE(s));
+      slot.in = s;
     }
-    std::memcpy(buffer, text, length + 1);
-    int trimmed = strTrim(buffer, leftSet, rightSet);
-    SET_STRING_ELT(result, i, Rf_mkCharLenCE(buffer, trimmed, Rf_getCharCE(s)));
+    SET_STRING_ELT(result, i, slot.out);
   }
   UNPROTECT(1);
   return result;

@@ -38,3 +38,9 @@ test_that("trim refuses bad arguments", {
   expect_error(trim("a", NA_character_), "'left' must not be NA")
   expect_error(trim("a", "\u00fc"), "'left' may hold ASCII characters only")
 })
+
+test_that("repeated strings are trimmed alike", {
+  x <- rep(c(" a", "b ", "\tc\n", " a"), 3000)
+  x[5000] <- " z "
+  expect_identical(trim(x), trimws(x, whitespace = "[ \t\r\n]"))
+})
