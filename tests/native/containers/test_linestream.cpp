@@ -95,15 +95,35 @@ TEST_F(LineStreamTest, FileAndPipeLinesLoseTheirLineEnds) {
   }
 }
 
-TEST_F(LineStreamTest, LongLinesAndZeroBytes) {
+TEST_F(LineStreamTest, LinesAcrossReadsLongLinesAndZeroBytes) {
+  // Many lines of all lengths, some with CR LF, so that lines straddle the
+  // reader's blocks; then one line longer than a block.
+  std::string bytes;
+  Lines expected;
+  for (int i = 0; i < 30000; i++) {
+    std::string line(static_cast<size_t>(i * 7 % 23), static_cast<char>('a' + i % 26));
+    expected.push_back(line);
+    bytes += line + (i % 5 == 0 ? "\r\n" : "\n");
+  }
   std::string longLine(100000, 'q');
-  std::string name = file(longLine + "\nab" + std::string(1, '\0') + "cd\n");
-  LineStream ls = ls_createFromFile(name.c_str());
+  bytes += longLine + "\nab" + std::string(1, '\0') + "cd\n";
+  LineStream ls = ls_createFromFile(file(bytes).c_str());
+  Lines lines;
+  for (size_t i = 0; i < expected.size(); i++) lines.push_back(ls_nextLine(ls));
+  EXPECT_TRUE(lines == expected);
   EXPECT_EQ(ls_nextLine(ls), longLine);
-  std::string second;
-  EXPECT_EQ(captureErr([&] { second = ls_nextLine(ls); }),
+  std::string zeroLine;
+  EXPECT_EQ(captureErr([&] { zeroLine = ls_nextLine(ls); }),
             "WARNING: getLine: read a NULL character\n");
-  EXPECT_EQ(second, "ab");  // the line reads as ending at the zero byte
+  EXPECT_EQ(zeroLine, "ab");  // the line reads as ending at the zero byte
+  EXPECT_EQ(ls_nextLine(ls), nullptr);
+  ls_destroy(ls);
+}
+
+TEST_F(LineStreamTest, PipeLinesArrivingInPieces) {
+  LineStream ls =
+      ls_createFromPipe("printf 'ab'; sleep 0.2; printf 'c\\r\\nd'; sleep 0.2; printf 'e'");
+  EXPECT_EQ(readAll(ls), (Lines{"abc", "de"}));
   ls_destroy(ls);
 }
 
