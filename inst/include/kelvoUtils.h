@@ -18,6 +18,7 @@
 /* runtime frame */
 #include "kelvoUtils/log.h"
 #include "kelvoUtils/hlr.h"
+#include "kelvoUtils/endec.h"
 
 /* containers and text */
 #include "kelvoUtils/array.h"
@@ -25,6 +26,9 @@
 #include "kelvoUtils/text.h"
 #include "kelvoUtils/word.h"
 #include "kelvoUtils/linestream.h"
+
+/* command line and configuration */
+#include "kelvoUtils/arg.h"
 
 /* sequence analysis */
 #include "kelvoUtils/sequtil.h"
