@@ -19,4 +19,8 @@
 #include "kelvoUtils/log.h"
 #include "kelvoUtils/hlr.h"
 
+/* containers and text */
+#include "kelvoUtils/array.h"
+#include "kelvoUtils/stringa.h"
+
 #endif
