@@ -22,5 +22,8 @@
 /* containers and text */
 #include "kelvoUtils/array.h"
 #include "kelvoUtils/stringa.h"
+#include "kelvoUtils/text.h"
+#include "kelvoUtils/word.h"
+#include "kelvoUtils/linestream.h"
 
 #endif
