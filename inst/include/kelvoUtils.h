@@ -26,4 +26,7 @@
 #include "kelvoUtils/word.h"
 #include "kelvoUtils/linestream.h"
 
+/* report parsers */
+#include "kelvoUtils/blastparser.h"
+
 #endif
