@@ -75,11 +75,17 @@ constexpr size_t kScoreColumn = 67;
 constexpr float kNoHitScore = 0.0f;
 constexpr double kNoHitEValue = 1000000.0;
 
-bool startsWith(const char *line, const char *prefix) {
-  return std::strncmp(line, prefix, std::strlen(prefix)) == 0;
+// The checks below run on every line of reports of hundreds of megabytes:
+// they test the first character before comparing more, and classify
+// characters without a library call (the C locale's classes).
+template <size_t N>
+bool startsWith(const char *line, const char (&prefix)[N]) {
+  return line[0] == prefix[0] && std::strncmp(line, prefix, N - 1) == 0;
 }
 
-bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+bool isLetter(char c) { return static_cast<unsigned>((c | 0x20) - 'a') < 26u; }
 
 const char *skipBlanks(const char *p) {
   while (*p != '\0' && isBlank(*p)) p++;
@@ -112,17 +118,22 @@ int parseCount(const char *word, size_t length) {
 // to the int range. Returns the position after it, or null without digits.
 const char *readInt(const char *p, int *value) {
   p = skipBlanks(p);
-  char *end = nullptr;
-  long long v = std::strtoll(p, &end, 10);
-  if (end == p) return nullptr;
+  bool negative = *p == '-';
+  if (*p == '-' || *p == '+') p++;
+  if (*p < '0' || *p > '9') return nullptr;
+  long long v = 0;
+  for (; *p >= '0' && *p <= '9'; p++)
+    if (v <= INT_MAX) v = v * 10 + (*p - '0');
+  if (negative) v = -v;
   *value = v > INT_MAX ? INT_MAX : v < INT_MIN ? INT_MIN : static_cast<int>(v);
-  return end;
+  return p;
 }
 
 // Matches a literal after optional blanks, as a blank and a literal in a
 // scanf format do. Returns the position after it, or null.
 const char *expect(const char *p, const char *literal) {
   p = skipBlanks(p);
+  if (*p != literal[0]) return nullptr;
   size_t n = std::strlen(literal);
   return std::strncmp(p, literal, n) == 0 ? p + n : nullptr;
 }
@@ -153,9 +164,10 @@ struct AlignmentLine {
   size_t segmentLength = 0;
 };
 
+// tag: "Query" or "Sbjct".
 bool readAlignmentLine(const char *line, const char *tag, AlignmentLine *out) {
-  if (!startsWith(line, tag)) return false;
-  const char *p = line + std::strlen(tag);
+  if (line[0] != tag[0] || std::strncmp(line, tag, 5) != 0) return false;
+  const char *p = line + 5;
   if (*p == ':') p++;
   p = readInt(p, &out->start);
   if (p == nullptr) return false;
@@ -182,11 +194,40 @@ int frameOf(int start, int end, int sequenceLength, long residues) {
   return frame == 0 ? -3 : -frame;
 }
 
-size_t countGaps(const std::string &alignment, size_t columns) {
-  size_t gaps = 0;
-  for (size_t i = 0; i < columns && i < alignment.size(); i++)
-    if (alignment[i] == '-') gaps++;
-  return gaps;
+struct ColumnCounts {
+  size_t identities = 0, positives = 0;  // positives without the identities
+  size_t gapColumns = 0, queryGaps = 0, subjectGaps = 0;
+
+  void match(char c) {
+    // '*' marks identical stop codons in translated searches.
+    identities += isLetter(c) | (c == '|') | (c == '*');
+    positives += c == '+';
+  }
+};
+
+// Counts over the columns of the query alignment, and the gaps of the whole
+// subject alignment. In a well-formed report the three strings are equally
+// long; the tails of malformed ones are counted too.
+ColumnCounts countColumns(const std::string &query, const std::string &subject,
+                          const std::string &match) {
+  ColumnCounts counts;
+  size_t columns = query.size();
+  size_t common = std::min({columns, subject.size(), match.size()});
+  for (size_t i = 0; i < common; i++) {
+    counts.match(match[i]);
+    bool queryGap = query[i] == '-', subjectGap = subject[i] == '-';
+    counts.gapColumns += queryGap | subjectGap;
+    counts.queryGaps += queryGap;
+    counts.subjectGaps += subjectGap;
+  }
+  for (size_t i = common; i < columns; i++) {
+    if (i < match.size()) counts.match(match[i]);
+    bool queryGap = query[i] == '-';
+    counts.gapColumns += queryGap | (i < subject.size() && subject[i] == '-');
+    counts.queryGaps += queryGap;
+  }
+  for (size_t i = common; i < subject.size(); i++) counts.subjectGaps += subject[i] == '-';
+  return counts;
 }
 
 int percent(size_t count, size_t total) {
@@ -204,6 +245,7 @@ class Run {
  private:
   enum class State { kFindReport, kHeader, kFindQuery, kFindHitList, kHitList, kAlignments, kDone };
 
+  State step(State state);
   State findReport();
   State header();
   State findQuery();
@@ -248,12 +290,29 @@ void Run::parse() {
   subjectAlignment.clear();
   matchLine.clear();
   description.clear();
-  // One step per state, in the order of State; each returns the next state.
-  using Step = State (Run::*)();
-  static const Step steps[] = {&Run::findReport,  &Run::header,  &Run::findQuery,
-                               &Run::findHitList, &Run::hitList, &Run::alignments};
   State state = State::kFindReport;
-  while (state != State::kDone && !stopped_) state = (this->*steps[static_cast<int>(state)])();
+  while (state != State::kDone && !stopped_) state = step(state);
+}
+
+// Each state reads lines until it knows the next state.
+Run::State Run::step(State state) {
+  switch (state) {
+    case State::kFindReport:
+      return findReport();
+    case State::kHeader:
+      return header();
+    case State::kFindQuery:
+      return findQuery();
+    case State::kFindHitList:
+      return findHitList();
+    case State::kHitList:
+      return hitList();
+    case State::kAlignments:
+      return alignments();
+    case State::kDone:
+      break;
+  }
+  return State::kDone;
 }
 
 Run::State Run::findReport() {
@@ -540,11 +599,13 @@ bool Run::readAlignmentBlock(const AlignmentLine &query) {
   if (collectAlignments) {
     queryAlignment.append(query.segment, query.segmentLength);
     const char *match = ls_nextLine(ls_);
+    // Match lines lose their trailing blanks in some reports: pad them.
     size_t matchLength = match ? std::strlen(match) : 0;
-    for (size_t i = 0; i < query.segmentLength; i++) {
-      size_t column = query.segmentColumn + i;
-      matchLine += column < matchLength ? match[column] : ' ';
-    }
+    size_t available = 0;
+    if (query.segmentColumn < matchLength)
+      available = std::min(query.segmentLength, matchLength - query.segmentColumn);
+    if (available > 0) matchLine.append(match + query.segmentColumn, available);
+    matchLine.append(query.segmentLength - available, ' ');
   } else {
     ls_nextLine(ls_);
   }
@@ -568,32 +629,20 @@ bool Run::closeAlignment() {
       return false;
     }
     size_t columns = queryAlignment.size();
-    size_t identities = 0, positives = 0, gapColumns = 0;
-    for (size_t i = 0; i < columns && i < matchLine.size(); i++) {
-      unsigned char c = static_cast<unsigned char>(matchLine[i]);
-      // '*' marks identical stop codons in translated searches.
-      if (std::isalpha(c) || c == '|' || c == '*')
-        identities++;
-      else if (c == '+')
-        positives++;
-    }
-    for (size_t i = 0; i < columns; i++)
-      if (queryAlignment[i] == '-' || (i < subjectAlignment.size() && subjectAlignment[i] == '-'))
-        gapColumns++;
+    ColumnCounts counts = countColumns(queryAlignment, subjectAlignment, matchLine);
     int queryFrame, subjectFrame;
     if (progName_ == "BLASTN") {
       queryFrame = queryStart_ < queryEnd_ ? 1 : -1;
       subjectFrame = subjectStart_ < subjectEnd_ ? 1 : -1;
     } else {
-      long queryResidues = static_cast<long>(columns - countGaps(queryAlignment, columns));
-      long subjectResidues = static_cast<long>(
-          subjectAlignment.size() - countGaps(subjectAlignment, subjectAlignment.size()));
+      long queryResidues = static_cast<long>(columns - counts.queryGaps);
+      long subjectResidues = static_cast<long>(subjectAlignment.size() - counts.subjectGaps);
       queryFrame = frameOf(queryStart_, queryEnd_, queryLength_, queryResidues);
       subjectFrame = frameOf(subjectStart_, subjectEnd_, subjectLength_, subjectResidues);
     }
-    if (!answer(callbacks.idFrame(static_cast<int>(columns), percent(identities, columns),
-                                  percent(identities + positives, columns),
-                                  percent(gapColumns, columns), queryFrame, subjectFrame)))
+    if (!answer(callbacks.idFrame(static_cast<int>(columns), percent(counts.identities, columns),
+                                  percent(counts.identities + counts.positives, columns),
+                                  percent(counts.gapColumns, columns), queryFrame, subjectFrame)))
       return false;
   }
   if (callbacks.hspEnd &&
