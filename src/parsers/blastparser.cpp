@@ -21,13 +21,14 @@
 //   ... next Score, subject, query or report       -> idFrame, HSPEnd, HSPSeq,
 //                                                     subjectEnd, end
 //
-// Every helper below that calls back returns false once the run must stop:
-// a callback said so or a line could not be read.
+// A run stops at once when a callback returns 0 or a required line cannot be
+// read (stopped_). Helpers that may stop it return false then - except the
+// readers of lines that may or may not be there (subject header, score
+// line), whose result says whether the line was one.
 
 #include "kelvoUtils/blastparser.h"
 
 #include <algorithm>
-#include <cctype>
 #include <climits>
 #include <cstdlib>
 #include <cstring>

@@ -614,8 +614,10 @@ TEST_F(BlastParserTest, InputEndingInASubjectHeaderClosesEverythingOnce) {
 }
 
 TEST_F(BlastParserTest, ACallbackReturningZeroStopsAtOnce) {
-  std::string text = report(kQuery, hitLine("s1 x", 67, " 50.4    3e-05"),
-                            kSubject + kScore + kBlock + kScore + kBlock);
+  // The end after a query without hits is consulted too.
+  std::string text =
+      report("Query= q0\nLength=10\n\n***** No hits found *****\n" + kQuery,
+             hitLine("s1 x", 67, " 50.4    3e-05"), kSubject + kScore + kBlock + kScore + kBlock);
   EXPECT_EQ(runOnText(text), "");
   std::vector<std::string> all = events;
   for (size_t stop = 0; stop + 1 < all.size(); stop++) {
