@@ -2,7 +2,11 @@
 #ifndef KELVO_CONTAINERS_ARRAY_INTERNAL_H
 #define KELVO_CONTAINERS_ARRAY_INTERNAL_H
 
+#include <cstdlib>
+#include <cstring>
+
 #include "kelvoUtils/array.h"
+#include "kelvoUtils/log.h"
 
 namespace kelvo {
 
@@ -20,6 +24,36 @@ bool arrayReserve(Array a, int index);
 
 // True when p points into a's storage (all capacity slots).
 bool arrayHolds(Array a, const void *p);
+
+// A heap block that frees itself, for temporary copies inside exported
+// functions (which must not throw): a failed allocation is reported and
+// gives null.
+class HeapBlock {
+ public:
+  HeapBlock() = default;
+  HeapBlock(const HeapBlock &) = delete;
+  HeapBlock &operator=(const HeapBlock &) = delete;
+  ~HeapBlock() {
+    if (bytes_) std::free(bytes_);
+  }
+
+  char *allocate(size_t size) {
+    std::free(bytes_);
+    bytes_ = static_cast<char *>(std::malloc(size ? size : 1));
+    if (!bytes_) die("array: malloc/realloc/calloc failed.");
+    return bytes_;
+  }
+  // length bytes of from and a terminating zero
+  char *copy(const void *from, size_t length) {
+    if (!allocate(length + 1)) return nullptr;
+    std::memcpy(bytes_, from, length);
+    bytes_[length] = '\0';
+    return bytes_;
+  }
+
+ private:
+  char *bytes_ = nullptr;
+};
 
 }  // namespace kelvo
 

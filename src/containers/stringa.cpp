@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <string>
 
 #include "containers/array_internal.h"
 #include "containers/stringa_internal.h"
@@ -69,28 +67,25 @@ bool reserveText(Stringa s, int64_t length) {
 }
 
 // When t lies in s's own storage, copies it into own and returns the copy,
-// which then survives the growth of s.
-const char *detach(Stringa s, const char *t, size_t length, std::string &own) {
-  if (!kelvo::arrayHolds(s, t)) return t;
-  own.assign(t, length);
-  return own.c_str();
+// which then survives the growth of s (null when the heap fails).
+const char *detach(Stringa s, const char *t, size_t length, kelvo::HeapBlock &own) {
+  return kelvo::arrayHolds(s, t) ? own.copy(t, length) : t;
 }
 
 // Appends length characters of t (no zero among them) to a terminated s.
 void appendText(Stringa s, const char *t, size_t length) {
   int end = s->count - 1;
-  std::string own;
+  kelvo::HeapBlock own;
   t = detach(s, t, length, own);
-  if (!reserveText(s, end + static_cast<int64_t>(length))) return;
+  if (!t || !reserveText(s, end + static_cast<int64_t>(length))) return;
   std::memcpy(s->data + end, t, length);
   s->data[end + length] = '\0';
   s->count = end + static_cast<int>(length) + 1;
 }
 
-// The text of s for a message, even when s lacks its terminating zero.
-std::string textForMessage(Stringa s) {
-  size_t limit = s->count > 0 ? static_cast<size_t>(s->count) : 0;
-  return std::string(s->data, strnlen(s->data, limit));
+// The length of s's text for a message, even when s lacks its terminating zero.
+int textLengthForMessage(Stringa s) {
+  return static_cast<int>(strnlen(s->data, s->count > 0 ? static_cast<size_t>(s->count) : 0));
 }
 
 // ---- length prediction for the formatting functions ----
@@ -317,41 +312,46 @@ Prediction predictLength(const char *format, va_list *args, const char *lo, cons
   return result;
 }
 
+// The formatting step: vsnprintf limited to the prediction. Returns the
+// length written or -1 after a message.
+int formatPredicted(Stringa s, int offset, Formatter which, const Prediction &prediction,
+                    const char *format, va_list args) {
+  size_t limit = static_cast<size_t>(prediction.length) + 1;
+  kelvo::HeapBlock aside;  // an argument lives in s's storage, which may move
+  char *target = nullptr;
+  if (prediction.aliases)
+    target = aside.allocate(limit);
+  else if (reserveText(s, offset + prediction.length))
+    target = s->data + offset;
+  if (!target) return -1;
+  va_list copy;
+  va_copy(copy, args);
+  int written = std::vsnprintf(target, limit, format, copy);
+  va_end(copy);
+  if (written < 0 || written > prediction.length) {
+    reportPredictionFailure(which);
+    return -1;
+  }
+  if (prediction.aliases) {
+    if (!reserveText(s, offset + static_cast<int64_t>(written))) return -1;
+    std::memcpy(s->data + offset, target, static_cast<size_t>(written) + 1);
+  }
+  return written;
+}
+
 // Formats into s at offset (the text before it stays). Returns the number of
 // characters written, or -1 after a message, with s then ending at offset.
 int formatAt(Stringa s, int offset, Formatter which, const char *format, va_list args) {
-  va_list walk;
-  va_copy(walk, args);
-  const char *storageEnd = s->data + static_cast<size_t>(s->capacity);
-  Prediction prediction = predictLength(format, &walk, s->data, storageEnd);
-  va_end(walk);
+  kelvo::HeapBlock ownFormat;  // a format taken from s itself would move or be overwritten
+  if (kelvo::arrayHolds(s, format)) format = ownFormat.copy(format, std::strlen(format));
   int written = -1;
-  if (prediction.ok) {
-    size_t limit = static_cast<size_t>(prediction.length) + 1;
-    if (prediction.aliases) {
-      // an argument lives in s's storage, which may move: format aside first
-      std::unique_ptr<char[]> aside(new char[limit]);
-      va_list copy;
-      va_copy(copy, args);
-      written = std::vsnprintf(aside.get(), limit, format, copy);
-      va_end(copy);
-      if (written >= 0 && written <= prediction.length &&
-          reserveText(s, offset + static_cast<int64_t>(written)))
-        std::memcpy(s->data + offset, aside.get(), static_cast<size_t>(written) + 1);
-      else if (written >= 0 && written <= prediction.length)
-        written = -2;  // no room: reported by reserveText
-    } else if (reserveText(s, offset + prediction.length)) {
-      va_list copy;
-      va_copy(copy, args);
-      written = std::vsnprintf(s->data + offset, limit, format, copy);
-      va_end(copy);
-    } else {
-      written = -2;
-    }
-    if (written == -1 || written > prediction.length) {
-      reportPredictionFailure(which);
-      written = -1;
-    }
+  if (format) {
+    va_list walk;
+    va_copy(walk, args);
+    const char *storageEnd = s->data + static_cast<size_t>(s->capacity);
+    Prediction prediction = predictLength(format, &walk, s->data, storageEnd);
+    va_end(walk);
+    if (prediction.ok) written = formatPredicted(s, offset, which, prediction, format, args);
   }
   if (written < 0) {
     s->data[offset] = '\0';
@@ -408,9 +408,9 @@ char *stringCpy(Stringa s, const char *t) {
   if (!checkStringa(s, "stringCpy")) return nullptr;
   if (!checkText(t, "stringCpy")) return s->data;
   size_t length = std::strlen(t);
-  std::string own;
+  kelvo::HeapBlock own;
   t = detach(s, t, length, own);
-  if (!reserveText(s, static_cast<int64_t>(length))) return s->data;
+  if (!t || !reserveText(s, static_cast<int64_t>(length))) return s->data;
   std::memcpy(s->data, t, length + 1);
   s->count = static_cast<int>(length) + 1;
   return s->data;
@@ -418,8 +418,9 @@ char *stringCpy(Stringa s, const char *t) {
 
 void stringNCpy(Stringa s, const char *t, int n) {
   if (!checkStringa(s, "stringNCpy") || !checkText(t, "stringNCpy")) return;
-  std::string own;
+  kelvo::HeapBlock own;
   if (n > 0) t = detach(s, t, strnlen(t, static_cast<size_t>(n)), own);
+  if (!t) return;
   makeEmpty(s);
   stringNCat(s, t, n);
 }
@@ -466,9 +467,9 @@ void stringInsert(Stringa s, int pos, const char *t) {
     return;
   }
   size_t length = std::strlen(t);
-  std::string own;
+  kelvo::HeapBlock own;
   t = detach(s, t, length, own);
-  if (!reserveText(s, s->count - 1 + static_cast<int64_t>(length))) return;
+  if (!t || !reserveText(s, s->count - 1 + static_cast<int64_t>(length))) return;
   std::memmove(s->data + pos + length, s->data + pos, static_cast<size_t>(s->count - pos));
   std::memcpy(s->data + pos, t, length);
   s->count += static_cast<int>(length);
@@ -528,7 +529,7 @@ void stringTerminate(Stringa s) {
 void stringTerminateI(Stringa s, int i) {
   if (!checkStringa(s, "stringTerminateI")) return;
   if (i < 0 || i >= s->count) {
-    die("stringTerminateI: s='%s', i=%d", textForMessage(s).c_str(), i);
+    die("stringTerminateI: s='%.*s', i=%d", textLengthForMessage(s), s->data, i);
     return;
   }
   s->data[i] = '\0';

@@ -142,19 +142,28 @@ TEST_F(ArrayTest, GrowthPastTheSizeLimitFails) {
 
 TEST_F(ArrayTest, FindReportsThePlaceOfTheKey) {
   Array a = intArray({10, 20, 30});
+  Array d = arrayCreate(3, double);
+  for (double v : {10.0, 20.0, 30.0}) arrayPush(d, v, double);
   struct Case {
     int key, found, pos;
   } cases[] = {{25, 0, 1}, {5, 0, -1}, {35, 0, 2}, {20, 1, 1}, {10, 1, 0}, {30, 1, 2}, {15, 0, 0}};
   for (const Case &c : cases) {
+    for (ArrayCompareFunc cmp : {arrayIntcmp, wideIntcmp}) {
+      int pos = 99;
+      EXPECT_EQ(arrayFind(a, &c.key, &pos, cmp), c.found) << c.key;
+      EXPECT_EQ(pos, c.pos) << c.key;
+    }
+    double key = c.key;
     int pos = 99;
-    EXPECT_EQ(arrayFind(a, &c.key, &pos, arrayIntcmp), c.found) << c.key;
-    EXPECT_EQ(pos, c.pos) << c.key;
+    EXPECT_EQ(arrayFind(d, &key, &pos, arrayDoublecmp), c.found) << key;
+    EXPECT_EQ(pos, c.pos) << key;
   }
   EXPECT_EQ(arrayFind(a, &cases[3].key, nullptr, arrayIntcmp), 1);
   arrayClear(a);
   int pos = 99, key = 1;
   EXPECT_EQ(arrayFind(a, &key, &pos, arrayIntcmp), 0);
   EXPECT_EQ(pos, -1);
+  arrayDestroy(d);
   arrayDestroy(a);
 }
 

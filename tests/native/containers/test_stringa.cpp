@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "support/capture.h"
 
@@ -32,6 +34,8 @@ class StringaTest : public kelvo_test::BalancedTest {
   }
   Stringa s = nullptr;
 };
+
+const char *volatile nullText = nullptr;
 
 std::string problem(const std::string &message) { return "PROBLEM: " + message + "\n"; }
 
@@ -197,6 +201,9 @@ TEST_F(StringaTest, OwnTextAsArgument) {
   EXPECT_EQ(text(), "bc<bc|bc>");
   EXPECT_EQ(stringPrintf(s, "[%.4s]", s->data + 1), 6);
   EXPECT_EQ(text(), "[c<bc]");
+  stringCpy(s, "%s!");
+  EXPECT_EQ(stringAppendf(s, s->data, "x"), 2);  // the format itself from s
+  EXPECT_EQ(text(), "%s!x!");
   char *buffered = stringPrintBuf("%s", "one");
   EXPECT_STREQ(stringPrintBuf("%s+%s", buffered, buffered), "one+one");
 }
@@ -250,7 +257,7 @@ struct FormatCase {
   }
 
 TEST_F(StringaTest, FormattedLengthsAreNeverUnderestimated) {
-  const char *null = nullptr;
+  const char *null = nullText;  // hidden from the compiler's null-argument check
   const char *longText = "a text of some forty characters or more..";
   FormatCase cases[] = {
       FORMAT_CASE("%-30s|", "left"),
@@ -300,6 +307,130 @@ TEST_F(StringaTest, FormattedLengthsAreNeverUnderestimated) {
     EXPECT_EQ(printed, "") << c.name;
   }
 }
+
+// Random single conversions (flags, widths, precisions, stars, length
+// modifiers) formatted with stringPrintf and with snprintf must agree.
+class RandomConversion {
+ public:
+  explicit RandomConversion(Stringa target) : s(target) {}
+
+  void run(int rounds) {
+    for (int i = 0; i < rounds; i++) one();
+  }
+
+ private:
+  Stringa s;
+  std::mt19937_64 random{2024};
+
+  int below(int n) { return static_cast<int>(random() % static_cast<uint64_t>(n)); }
+  bool coin() { return random() & 1; }
+
+  std::string flags(const char *allowed) {
+    std::string f;
+    for (const char *c = allowed; *c; c++)
+      if (below(4) == 0) f += *c;
+    return f;
+  }
+
+  // Width and precision, as digits or as stars whose values go in stars[].
+  std::string sizes(std::vector<int> &stars, bool withPrecision) {
+    std::string spec;
+    if (coin()) {
+      if (coin()) {
+        spec += '*';
+        stars.push_back(below(81) - 40);
+      } else {
+        spec += std::to_string(below(41));
+      }
+    }
+    if (withPrecision && coin()) {
+      spec += '.';
+      if (coin()) {
+        spec += '*';
+        stars.push_back(below(51) - 10);
+      } else if (coin()) {
+        spec += std::to_string(below(41));
+      }
+    }
+    return spec;
+  }
+
+  template <typename T>
+  void check(const std::string &format, const std::vector<int> &stars, T value) {
+    char expected[4096];
+    int got = -1;
+    const char *f = format.c_str();
+    std::string printed = captureErr([&] {
+      if (stars.empty()) {
+        std::snprintf(expected, sizeof expected, f, value);
+        got = stringPrintf(s, f, value);
+      } else if (stars.size() == 1) {
+        std::snprintf(expected, sizeof expected, f, stars[0], value);
+        got = stringPrintf(s, f, stars[0], value);
+      } else {
+        std::snprintf(expected, sizeof expected, f, stars[0], stars[1], value);
+        got = stringPrintf(s, f, stars[0], stars[1], value);
+      }
+    });
+    EXPECT_EQ(printed, "") << format;
+    EXPECT_STREQ(s->data, expected) << format;
+    EXPECT_EQ(got, static_cast<int>(std::strlen(expected))) << format;
+  }
+
+  void one() {
+    static const char *const texts[] = {"", "x", "some words",
+                                        "a longer text of forty-odd characters"};
+    std::vector<int> stars;
+    std::string format = "<%";
+    switch (below(6)) {
+      case 0: {  // signed integers
+        const char *modifiers[] = {"", "hh", "h", "l", "ll", "j", "z", "t"};
+        int m = below(8);
+        format += flags("-+ 0") + sizes(stars, true) + modifiers[m] + (coin() ? "d>" : "i>");
+        int64_t v = static_cast<int64_t>(random()) >> below(64);
+        if (m <= 2)
+          check(format, stars, static_cast<int>(v));
+        else
+          check(format, stars, static_cast<long long>(v));
+        break;
+      }
+      case 1: {  // unsigned integers
+        const char *modifiers[] = {"", "h", "l", "ll", "j", "z"};
+        int m = below(6);
+        format += flags("-#0") + sizes(stars, true) + modifiers[m] + "ouxX"[below(4)] + ">";
+        uint64_t v = random() >> below(64);
+        if (m <= 1)
+          check(format, stars, static_cast<unsigned>(v));
+        else
+          check(format, stars, static_cast<unsigned long long>(v));
+        break;
+      }
+      case 2: {  // floating point; %f only for values it can print within its estimate
+        char conversion = "eEfFgGaA"[below(8)];
+        format += flags("-+ #0") + sizes(stars, true) + conversion + ">";
+        double v =
+            std::ldexp(static_cast<double>(random() >> 11), below(200) - 100) * (coin() ? 1 : -1);
+        if (conversion == 'f' || conversion == 'F') v = std::fmod(v, 1e9);
+        if (below(10) == 0) v = coin() ? HUGE_VAL : NAN;
+        check(format, stars, v);
+        break;
+      }
+      case 3:
+        format += flags("-") + sizes(stars, true) + "s>";
+        check(format, stars, texts[below(4)]);
+        break;
+      case 4:
+        format += flags("-") + sizes(stars, false) + "c>";
+        check(format, stars, 'a' + below(26));
+        break;
+      default:
+        format += flags("-") + sizes(stars, false) + "p>";
+        check(format, stars, below(3) == 0 ? nullptr : static_cast<const void *>(this));
+    }
+  }
+};
+
+TEST_F(StringaTest, RandomConversionsMatchSnprintf) { RandomConversion(s).run(20000); }
 
 TEST_F(StringaTest, FailedFormattingLeavesAConsistentText) {
   const double huge = 1e13;
