@@ -471,12 +471,12 @@ bool Run::readHitLine(const char *line) {
   while (idStart < columnEnd && isBlank(*idStart)) idStart++;
   const char *idEnd = idStart;
   while (idEnd < columnEnd && !isBlank(*idEnd)) idEnd++;
-  subjectId_.assign(idStart, idEnd);
+  subjectId_.assign(idStart, static_cast<size_t>(idEnd - idStart));
   description.clear();
   if (idEnd < columnEnd) {
     const char *descEnd = columnEnd;
     while (descEnd > idEnd + 1 && (isBlank(descEnd[-1]) || descEnd[-1] == '.')) descEnd--;
-    description.assign(idEnd + 1, descEnd);
+    description.assign(idEnd + 1, static_cast<size_t>(descEnd - idEnd - 1));
   }
   return !callbacks.summary ||
          answer(callbacks.summary(subjectId_.c_str(), description.c_str(), bitScore, eValue));
@@ -530,7 +530,7 @@ bool Run::readSubjectHeader(const char *line) {
   if (idEnd == id) return false;
   if (!closeSubject()) return true;
   if (static_cast<size_t>(idEnd - id) > kTitleMax) idEnd = id + kTitleMax;
-  subjectId_.assign(id, idEnd);
+  subjectId_.assign(id, static_cast<size_t>(idEnd - id));
   description.clear();
   if (*idEnd != '\0') description.append(idEnd + 1);
 
