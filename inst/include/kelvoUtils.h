@@ -34,6 +34,9 @@
 #include "kelvoUtils/sequtil.h"
 #include "kelvoUtils/algutil.h"
 
+/* report parsers */
+#include "kelvoUtils/blastparser.h"
+
 /* web */
 #include "kelvoUtils/cgi.h"
 
