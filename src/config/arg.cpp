@@ -12,29 +12,30 @@
 #include <memory>
 #include <new>
 
-#include "frame/hidden_std.h"
+#include <string>
+#include <vector>
 #include "kelvoUtils/log.h"
 
 namespace {
 
 struct OptionDecl {
-  kelvo::String name;
+  std::string name;
   int count;  // number of parameters that follow the option
 };
 
 struct Parsed {
-  kelvo::String name;                  // as typed (without '-') or the declared required name
-  kelvo::Vector<const char *> values;  // point into the argument copies
+  std::string name;                  // as typed (without '-') or the declared required name
+  std::vector<const char *> values;  // point into the argument copies
 };
 
 struct ArgState {
   // Our own copies of argv; everything handed out points into these.
-  kelvo::Vector<std::unique_ptr<char[]>> copies;
+  std::vector<std::unique_ptr<char[]>> copies;
   const char *progName = nullptr;           // copies[0], or null without argv[0]
   bool namesBuilt = false;                  // known names exist (arg_init was called)
   bool parsed = false;                      // the command line itself was parsed
-  kelvo::Vector<kelvo::String> knownNames;  // sorted, compared exactly
-  kelvo::Vector<Parsed> records;
+  std::vector<std::string> knownNames;  // sorted, compared exactly
+  std::vector<Parsed> records;
 
   void reset() {
     copies.clear();
@@ -49,8 +50,8 @@ ArgState state;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
-kelvo::Vector<kelvo::String> splitWords(const char *text) {
-  kelvo::Vector<kelvo::String> words;
+std::vector<std::string> splitWords(const char *text) {
+  std::vector<std::string> words;
   if (!text) return words;
   const char *p = text;
   while (*p) {
@@ -62,7 +63,7 @@ kelvo::Vector<kelvo::String> splitWords(const char *text) {
   return words;
 }
 
-bool sameName(const kelvo::String &a, const kelvo::String &b) {
+bool sameName(const std::string &a, const std::string &b) {
   return strcasecmp(a.c_str(), b.c_str()) == 0;
 }
 
@@ -70,11 +71,11 @@ bool sameName(const kelvo::String &a, const kelvo::String &b) {
 bool looksNamed(const char *word) { return word[0] == '-' && word[1] != '\0'; }
 
 // "name" or "name,N"; false for a count that is not a whole number >= 0.
-bool parseOptionWord(const kelvo::String &word, OptionDecl &decl) {
+bool parseOptionWord(const std::string &word, OptionDecl &decl) {
   size_t comma = word.find(',');
   decl.name = word.substr(0, comma);
   decl.count = 0;
-  if (comma == kelvo::String::npos) return true;
+  if (comma == std::string::npos) return true;
   const char *digits = word.c_str() + comma + 1;
   char *end = nullptr;
   errno = 0;
@@ -94,7 +95,7 @@ class Parser {
 
   // Declarations into options and the sorted list of known names.
   bool declare() {
-    for (const kelvo::String &word : optWords_) {
+    for (const std::string &word : optWords_) {
       OptionDecl decl;
       if (!parseOptionWord(word, decl)) {
         die("arg_init: bad parameter count in optional argument '%s'", word.c_str());
@@ -103,7 +104,7 @@ class Parser {
       options_.push_back(decl);
       state.knownNames.push_back(decl.name);
     }
-    for (const kelvo::String &name : required_) state.knownNames.push_back(name);
+    for (const std::string &name : required_) state.knownNames.push_back(name);
     std::sort(state.knownNames.begin(), state.knownNames.end());
     positional_ = required_;
     return true;
@@ -125,7 +126,7 @@ class Parser {
   const char *arg(int j) const { return state.copies[j].get(); }
   const char *prog() const { return state.progName; }
 
-  Parsed &record(const kelvo::String &name) {
+  Parsed &record(const std::string &name) {
     state.records.push_back(Parsed{name, {}});
     return state.records.back();
   }
@@ -135,7 +136,7 @@ class Parser {
   int named(int j) {
     const char *word = arg(j) + 1;
     const char *eq = std::strchr(word, '=');
-    kelvo::String name = eq ? kelvo::String(word, eq) : kelvo::String(word);
+    std::string name = eq ? std::string(word, eq) : std::string(word);
     const char *inlineValue = eq ? eq + 1 : nullptr;
 
     for (const OptionDecl &decl : options_) {
@@ -161,7 +162,7 @@ class Parser {
       return j + decl.count + 1;
     }
 
-    for (const kelvo::String &declared : required_) {
+    for (const std::string &declared : required_) {
       if (!sameName(declared, name)) continue;
       const char *value = inlineValue;
       int next = j + 1;
@@ -183,7 +184,7 @@ class Parser {
   }
 
   int positionals(int j) {
-    for (const kelvo::String &name : positional_) {
+    for (const std::string &name : positional_) {
       if (j >= argc_) {
         if (!tryOnly_)
           die("At least one required argument missing.\nType '%s -h' for help", prog());
@@ -204,8 +205,8 @@ class Parser {
 
   int argc_;
   bool tryOnly_;
-  kelvo::Vector<kelvo::String> optWords_, required_, positional_;
-  kelvo::Vector<OptionDecl> options_;
+  std::vector<std::string> optWords_, required_, positional_;
+  std::vector<OptionDecl> options_;
 };
 
 char *copyOf(const char *s) {
@@ -272,7 +273,7 @@ bool checkName(const char *name) {
     return false;
   }
   if (!name ||
-      !std::binary_search(state.knownNames.begin(), state.knownNames.end(), kelvo::String(name))) {
+      !std::binary_search(state.knownNames.begin(), state.knownNames.end(), std::string(name))) {
     die("arg: '%s' is neither a required nor an optional argument.", name ? name : "(null)");
     return false;
   }
