@@ -237,14 +237,7 @@ char *arrayElement(Array a, int index) {
   return elementAt(a, index);
 }
 
-bool arrayHolds(Array a, const void *p) {
-  // compared as integers: the pointer may belong to another object
-  uintptr_t q = reinterpret_cast<uintptr_t>(p);
-  uintptr_t start = reinterpret_cast<uintptr_t>(a->data);
-  return q >= start && q - start < bytesOf(a, a->capacity);
-}
-
-bool arrayReserve(Array a, int index) {
+bool arrayGrowFor(Array a, int index) {
   if (index < 0) {
     die("array: referencing element %d < 0", index);
     return false;

@@ -2,6 +2,7 @@
 #ifndef KELVO_CONTAINERS_ARRAY_INTERNAL_H
 #define KELVO_CONTAINERS_ARRAY_INTERNAL_H
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -18,12 +19,22 @@ Array arrayCreateUncounted(int capacity, int elementSize);
 // the message) on failure, with the array unchanged.
 char *arrayElement(Array a, int index);
 
+bool arrayGrowFor(Array a, int index);
+
 // Makes room for index (growing the storage as uArray does) without changing
 // count. False (after the message) on failure.
-bool arrayReserve(Array a, int index);
+inline bool arrayReserve(Array a, int index) {
+  return (index >= 0 && index < a->capacity) || arrayGrowFor(a, index);
+}
 
 // True when p points into a's storage (all capacity slots).
-bool arrayHolds(Array a, const void *p);
+inline bool arrayHolds(Array a, const void *p) {
+  // compared as integers: the pointer may belong to another object
+  uintptr_t q = reinterpret_cast<uintptr_t>(p);
+  uintptr_t start = reinterpret_cast<uintptr_t>(a->data);
+  return q >= start &&
+         q - start < static_cast<size_t>(a->capacity) * static_cast<size_t>(a->elementSize);
+}
 
 // A heap block that frees itself, for temporary copies inside exported
 // functions (which must not throw): a failed allocation is reported and

@@ -98,9 +98,11 @@ struct Prediction {
   bool aliases = false;  // a %s argument points into the target's storage
 };
 
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 int64_t readNumber(const char *&p) {
   int64_t value = 0;
-  while (std::isdigit(static_cast<unsigned char>(*p))) {
+  while (isDigit(*p)) {
     if (value < INT_MAX) value = value * 10 + (*p - '0');
     p++;
   }
@@ -168,7 +170,7 @@ Prediction predictLength(const char *format, va_list *args, const char *lo, cons
     char conversion = 0;
     while (*p && !conversion) {
       char c = *p;
-      if (std::isdigit(static_cast<unsigned char>(c))) {
+      if (isDigit(c)) {
         int64_t value = readNumber(p);
         if (point) {
           precision = value;
@@ -215,9 +217,30 @@ Prediction predictLength(const char *format, va_list *args, const char *lo, cons
         case '\'':
           grouping = true;
           break;
-        default:
-          if (std::strchr("diouxXeEfFgGaAcCsSpn%", c)) conversion = c;
-          // anything else is a flag: '-', '+', ' ', '#', '0'
+        case 'd':
+        case 'i':
+        case 'o':
+        case 'u':
+        case 'x':
+        case 'X':
+        case 'e':
+        case 'E':
+        case 'f':
+        case 'F':
+        case 'g':
+        case 'G':
+        case 'a':
+        case 'A':
+        case 'c':
+        case 'C':
+        case 's':
+        case 'S':
+        case 'p':
+        case 'n':
+        case '%':
+          conversion = c;
+          break;
+        default:;  // a flag: '-', '+', ' ', '#', '0'
       }
     }
     if (!conversion) {  // the format ends inside a conversion: printed as it stands
@@ -315,7 +338,7 @@ Prediction predictLength(const char *format, va_list *args, const char *lo, cons
 // The formatting step: vsnprintf limited to the prediction. Returns the
 // length written or -1 after a message.
 int formatPredicted(Stringa s, int offset, Formatter which, const Prediction &prediction,
-                    const char *format, va_list args) {
+                    const char *format, va_list *print) {
   size_t limit = static_cast<size_t>(prediction.length) + 1;
   kelvo::HeapBlock aside;  // an argument lives in s's storage, which may move
   char *target = nullptr;
@@ -324,10 +347,7 @@ int formatPredicted(Stringa s, int offset, Formatter which, const Prediction &pr
   else if (reserveText(s, offset + prediction.length))
     target = s->data + offset;
   if (!target) return -1;
-  va_list copy;
-  va_copy(copy, args);
-  int written = std::vsnprintf(target, limit, format, copy);
-  va_end(copy);
+  int written = std::vsnprintf(target, limit, format, *print);
   if (written < 0 || written > prediction.length) {
     reportPredictionFailure(which);
     return -1;
@@ -339,19 +359,19 @@ int formatPredicted(Stringa s, int offset, Formatter which, const Prediction &pr
   return written;
 }
 
-// Formats into s at offset (the text before it stays). Returns the number of
-// characters written, or -1 after a message, with s then ending at offset.
-int formatAt(Stringa s, int offset, Formatter which, const char *format, va_list args) {
+// Formats into s at offset (the text before it stays). walk and print are two
+// lists of the same arguments, one for the prediction and one for the
+// formatting. Returns the number of characters written, or -1 after a
+// message, with s then ending at offset.
+int formatAt(Stringa s, int offset, Formatter which, const char *format, va_list *walk,
+             va_list *print) {
   kelvo::HeapBlock ownFormat;  // a format taken from s itself would move or be overwritten
   if (kelvo::arrayHolds(s, format)) format = ownFormat.copy(format, std::strlen(format));
   int written = -1;
   if (format) {
-    va_list walk;
-    va_copy(walk, args);
     const char *storageEnd = s->data + static_cast<size_t>(s->capacity);
-    Prediction prediction = predictLength(format, &walk, s->data, storageEnd);
-    va_end(walk);
-    if (prediction.ok) written = formatPredicted(s, offset, which, prediction, format, args);
+    Prediction prediction = predictLength(format, walk, s->data, storageEnd);
+    if (prediction.ok) written = formatPredicted(s, offset, which, prediction, format, print);
   }
   if (written < 0) {
     s->data[offset] = '\0';
@@ -370,24 +390,44 @@ Stringa moduleBuffer(Stringa &buffer, int capacity) {
   return buffer;
 }
 
-}  // namespace
-
-namespace kelvo {
-
-int stringVprintf(Stringa s, const char *format, va_list args) {
+int printfWith(Stringa s, const char *format, va_list *walk, va_list *print) {
   if (!checkStringa(s, "stringPrintf") || !checkText(format, "stringPrintf")) return 0;
-  int written = formatAt(s, 0, Formatter::kPrintf, format, args);
+  int written = formatAt(s, 0, Formatter::kPrintf, format, walk, print);
   return written < 0 ? 0 : written;
 }
 
-int stringVappendf(Stringa s, const char *format, va_list args) {
+int appendfWith(Stringa s, const char *format, va_list *walk, va_list *print) {
   if (!checkStringa(s, "stringAppendf") || !checkText(format, "stringAppendf")) return 0;
   if (!isTerminated(s)) {
     die("stringAppendf: s is not null-terminated (i=%d)", s->count - 1);
     return 0;
   }
-  int written = formatAt(s, s->count - 1, Formatter::kAppendf, format, args);
+  int written = formatAt(s, s->count - 1, Formatter::kAppendf, format, walk, print);
   return written < 0 ? 0 : written;
+}
+
+}  // namespace
+
+namespace kelvo {
+
+int stringVprintf(Stringa s, const char *format, va_list args) {
+  va_list walk, print;
+  va_copy(walk, args);
+  va_copy(print, args);
+  int written = printfWith(s, format, &walk, &print);
+  va_end(print);
+  va_end(walk);
+  return written;
+}
+
+int stringVappendf(Stringa s, const char *format, va_list args) {
+  va_list walk, print;
+  va_copy(walk, args);
+  va_copy(print, args);
+  int written = appendfWith(s, format, &walk, &print);
+  va_end(print);
+  va_end(walk);
+  return written;
 }
 
 }  // namespace kelvo
@@ -569,19 +609,25 @@ int strEndsWith(const char *str, const char *suffix) {
   return length >= tail && std::strcmp(str + length - tail, suffix) == 0;
 }
 
+// The argument list is started twice rather than copied: reading a list back
+// right after va_start stalls, and this is the hot path of text building.
 int stringPrintf(Stringa s, const char *format, ...) {
-  va_list args;
-  va_start(args, format);
-  int written = kelvo::stringVprintf(s, format, args);
-  va_end(args);
+  va_list walk, print;
+  va_start(walk, format);
+  va_start(print, format);
+  int written = printfWith(s, format, &walk, &print);
+  va_end(print);
+  va_end(walk);
   return written;
 }
 
 int stringAppendf(Stringa s, const char *format, ...) {
-  va_list args;
-  va_start(args, format);
-  int written = kelvo::stringVappendf(s, format, args);
-  va_end(args);
+  va_list walk, print;
+  va_start(walk, format);
+  va_start(print, format);
+  int written = appendfWith(s, format, &walk, &print);
+  va_end(print);
+  va_end(walk);
   return written;
 }
 
@@ -592,10 +638,12 @@ char *stringPrintBuf(const char *format, ...) {
     makeEmpty(buffer);
     return buffer->data;
   }
-  va_list args;
-  va_start(args, format);
-  formatAt(buffer, 0, Formatter::kPrintBuf, format, args);
-  va_end(args);
+  va_list walk, print;
+  va_start(walk, format);
+  va_start(print, format);
+  formatAt(buffer, 0, Formatter::kPrintBuf, format, &walk, &print);
+  va_end(print);
+  va_end(walk);
   return buffer->data;
 }
 
