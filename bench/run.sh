@@ -5,7 +5,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export KELVO_BENCH_BIN=$(cd "${1:-build/bench}" && pwd)
 export KELVO_BENCH_DIR=$here
-export KELVO_DATA_DIR=$(cd "$here/../tests/data" && pwd)
+export KELVO_DATA_DIR=$(dirname "$here")/tests/data
 shopt -s nullglob
 for step in "$here"/run.d/*.sh; do
   echo

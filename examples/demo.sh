@@ -5,7 +5,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 export KELVO_EXAMPLES_BIN=$(cd "${1:-build/release/examples}" && pwd)
 export KELVO_EXAMPLES_DIR=$here
-export KELVO_DATA_DIR=$(cd "$here/../tests/data" && pwd)
+export KELVO_DATA_DIR=$(dirname "$here")/tests/data
 for step in "$here"/demo.d/*.sh; do
   echo
   echo "=== $(basename "$step" .sh)"

@@ -6,7 +6,10 @@ load_client <- function() {
   if (!is.null(client_lib)) return(invisible(client_lib))
   lib <- tempfile("kelvoClient-lib")
   dir.create(lib)
-  src <- test_path("clientpkg")
+  # Build from a copy so that no objects are left in the source tree.
+  src <- file.path(tempfile("kelvoClient-src"), "clientpkg")
+  dir.create(dirname(src))
+  file.copy(test_path("clientpkg"), dirname(src), recursive = TRUE)
   out <- system2(file.path(R.home("bin"), "R"),
                  c("CMD", "INSTALL", "--no-test-load", "-l", shQuote(lib), shQuote(src)),
                  stdout = TRUE, stderr = TRUE,
