@@ -19,4 +19,7 @@
 #include "kelvoUtils/log.h"
 #include "kelvoUtils/hlr.h"
 
+/* statistics and numerics */
+#include "kelvoUtils/mv.h"
+
 #endif
