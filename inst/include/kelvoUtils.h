@@ -21,5 +21,6 @@
 
 /* statistics and numerics */
 #include "kelvoUtils/mv.h"
+#include "kelvoUtils/rcp.h"
 
 #endif
