@@ -22,5 +22,6 @@
 /* statistics and numerics */
 #include "kelvoUtils/mv.h"
 #include "kelvoUtils/rcp.h"
+#include "kelvoUtils/stat.h"
 
 #endif

@@ -61,6 +61,8 @@ void sortDoubles(double *v, size_t n) {
   // NaN breaks the ordering that std::sort relies on: move it out of the way
   double *end = std::partition(v, v + n, [](double x) { return !std::isnan(x); });
   size_t numbers = static_cast<size_t>(end - v);
+  // callers often ask several percentiles of one array in a row
+  if (std::is_sorted(v, end)) return;
   if (numbers >= (1u << 16)) {
     radixSort(v, numbers);
   } else {
