@@ -850,8 +850,9 @@ void rcp_svdcmp(float **a, int m, int n, float *w, float **v) {
   // the float data is decomposed in double and stored back at the end
   std::vector<double> uBlock(static_cast<size_t>(m) * n), vBlock(static_cast<size_t>(n) * n);
   std::vector<double> sv(static_cast<size_t>(n)), off(static_cast<size_t>(n));
-  auto U = [&](int i, int j) -> double & { return uBlock[static_cast<size_t>(i) * n + j]; };
-  auto V = [&](int i, int j) -> double & { return vBlock[static_cast<size_t>(i) * n + j]; };
+  // column-major: the rotations and most reflections walk columns
+  auto U = [&](int i, int j) -> double & { return uBlock[static_cast<size_t>(j) * m + i]; };
+  auto V = [&](int i, int j) -> double & { return vBlock[static_cast<size_t>(j) * n + i]; };
   for (int i = 0; i < m; i++)
     for (int j = 0; j < n; j++) U(i, j) = a[i][j];
 

@@ -7,8 +7,7 @@
 namespace kelvo {
 
 // Sorts v[0..n) ascending; NaN values end up behind all numbers. Large
-// arrays go through a radix sort on the bit patterns, small ones through
-// std::sort.
+// arrays go through a distribution sort, small ones through std::sort.
 void sortDoubles(double *v, size_t n);
 
 }  // namespace kelvo

@@ -166,8 +166,7 @@ inline bool lessWithNaN(double a, double b) { return a < b || (std::isnan(b) && 
 // Rank order of one column: positions of its values from smallest to largest.
 void rankOrder(const double *column, int n, int *order) {
   for (int i = 0; i < n; i++) order[i] = i;
-  std::sort(order, order + n,
-            [column](int a, int b) { return lessWithNaN(column[a], column[b]); });
+  std::sort(order, order + n, [column](int a, int b) { return lessWithNaN(column[a], column[b]); });
 }
 
 // Bisection on [low, high]: the lower end moves up to the midpoint while

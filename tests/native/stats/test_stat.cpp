@@ -92,6 +92,33 @@ TEST_F(StatTest, DocumentedSmallCases) {
   EXPECT_EQ(upper, 5);
 }
 
+TEST_F(StatTest, LargeArraysAreSortedExactly) {
+  // large arrays take a key-based sort: data that defeats its spreading
+  // (outliers, ties, infinities, NaN) must still come out in order
+  int seed = -11;
+  auto uniform = [&] { return rcp_ran3(&seed); };
+  const int n = 200000;
+  std::vector<std::vector<double>> inputs(4, std::vector<double>(n));
+  for (int i = 0; i < n; i++) {
+    inputs[0][i] = -std::log(1 - uniform()) * 3 + 50;        // skewed
+    inputs[1][i] = std::floor(uniform() * 5) - 2;            // five values, -0 and 0
+    inputs[2][i] = uniform() * 1e-9 + (i == 7 ? 1e300 : 0);  // one extreme outlier
+    inputs[3][i] = uniform() - 0.5;
+  }
+  inputs[1][3] = -0.0;
+  inputs[3][10] = INFINITY;
+  inputs[3][20] = -INFINITY;
+  inputs[3][30] = NAN;
+  for (auto &v : inputs) {
+    std::vector<double> expected = v;
+    std::sort(expected.begin(), expected.end(),
+              [](double a, double b) { return a < b || (std::isnan(b) && !std::isnan(a)); });
+    stat_percentile(v.data(), n, 50);
+    for (int i = 0; i < n; i++)
+      ASSERT_TRUE(v[i] == expected[i] || (std::isnan(v[i]) && std::isnan(expected[i]))) << i;
+  }
+}
+
 TEST_F(StatTest, PercentilePositionsAreExactWhenWhole) {
   // 14 * 100 / 100 is exactly 14; 0.14 * 100 would not be
   std::vector<double> v(101);
