@@ -537,6 +537,10 @@ void rcp_sort2(int n, double *arr, double *brr) {
 }
 
 void rcp_crank(int n, double *w, double *s) {
+  if (n > 0 && !w) {
+    die("rcp_crank: null array");
+    return;
+  }
   double ties = 0.0;
   int j = 0;
   while (j < n) {
