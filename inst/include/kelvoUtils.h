@@ -37,6 +37,11 @@
 /* report parsers */
 #include "kelvoUtils/blastparser.h"
 
+/* statistics and numerics */
+#include "kelvoUtils/mv.h"
+#include "kelvoUtils/rcp.h"
+#include "kelvoUtils/stat.h"
+
 /* web */
 #include "kelvoUtils/cgi.h"
 

@@ -1,0 +1,137 @@
+/* kelvoUtils/stat.h - descriptive statistics of a sample of doubles:
+ * location, spread, shape, percentiles, z-scores, principal components,
+ * quantile normalisation, a bootstrap of the mean, a Gaussian source, normal
+ * and t quantiles, and outlier filters.
+ *
+ *   #include <kelvoUtils.h>
+ *
+ *   double x[] = {4, 1, 3, 2, 100};
+ *   double mean = stat_mean(x, 5);                 // 22
+ *   double sd = stat_stddev(x, 5);
+ *   double lower, upper;
+ *   double median = stat_median_quart(x, 5, &lower, &upper);  // 3 (x is now sorted)
+ *   int kept = stat_dixon(x, 5);                   // 4: 100 is an outlier
+ *
+ * Conventions:
+ * - Sorting: stat_median, stat_median_quart, stat_median_abs_dev,
+ *   stat_percentile, stat_ma68, stat_gini, stat_x84 and stat_dixon (unless
+ *   all values are equal) sort the caller's array ascending in place; pass a
+ *   copy to keep the order.
+ * - Outlier filters move the values they keep to the front, in order, and
+ *   return the new count; slots behind it hold stale values.
+ * - Variances are computed in two passes (denominator n - 1); a constant
+ *   sample has variance exactly 0. Where a statistic is undefined because a
+ *   spread is 0, STAT_HUGE is returned.
+ * - Invalid counts fail through die() with "<function>: Invalid number of
+ *   observations: %d"; the result is then NaN, or the count unchanged for the
+ *   filters.
+ * Module state (one thread): the Gaussian source's mean, sd and seed.
+ */
+#ifndef KELVOUTILS_STAT_H
+#define KELVOUTILS_STAT_H
+
+#include "api.h"
+
+/* The largest float, returned where a statistic is undefined. */
+#define STAT_HUGE 3.4028234663852886e+38
+
+KELVO_BEGIN_DECLS
+
+/* ---- location and spread ---- */
+KELVO_API double stat_mean(const double *values, int n);
+/* Median (sorts). */
+KELVO_API double stat_median(double *values, int n);
+/* Median, and the quartiles into the outputs given (may be null), by linear
+ * interpolation between order statistics at (n-1)/4, (n-1)/2, 3(n-1)/4
+ * (sorts). */
+KELVO_API double stat_median_quart(double *values, int n, double *lowerQuartile,
+                                   double *upperQuartile);
+/* Median of |x - median| without a consistency factor (sorts). */
+KELVO_API double stat_median_abs_dev(double *values, int n);
+/* Sample variance (n - 1; one value gives 0) and its square root. */
+KELVO_API double stat_variance(const double *values, int n);
+KELVO_API double stat_stddev(const double *values, int n);
+/* Subtracts the mean from every value; returns the sample variance. */
+KELVO_API double stat_meanCorrect(double *values, int n);
+/* Replaces every value by its z-score; a zero spread makes every value NaN. */
+KELVO_API void stat_normalize(double *values, int n);
+/* Largest minus smallest value. */
+KELVO_API double stat_span(const double *values, int n);
+
+/* ---- shape ---- */
+/* Sample skewness (n >= 3) and excess kurtosis (n >= 4); STAT_HUGE for a
+ * constant sample. */
+KELVO_API double stat_skew(const double *values, int n);
+KELVO_API double stat_kurt(const double *values, int n);
+/* Gini coefficient (sorts); one value gives 0, no values or a zero sum NaN. */
+KELVO_API double stat_gini(double *values, int n);
+
+/* ---- percentiles ---- */
+/* p-th percentile, 0 < p < 100 (sorts): at position p(n-1)/100 the value
+ * there when the position is whole, else the plain mean of the two
+ * neighbours. Other p fail with "stat_percentile: Invalid percentage: %f". */
+KELVO_API double stat_percentile(double *values, int n, double p);
+/* 68th percentile of |x - median| (sorts). */
+KELVO_API double stat_ma68(double *values, int n);
+
+/* |a - (a + c)(a + b) / (a + b + c + d)| for the 2 x 2 table (a b / c d);
+ * an empty table gives NaN. */
+KELVO_API double stat_chiSquare(int a, int b, int c, int d);
+
+/* ---- multivariate ---- */
+/* Principal components of nObs observations (rows of data) of nVar
+ * variables: eigenvalues (nVar, descending, adding up to the sum of the
+ * sample variances) and eigenvectors (caller-allocated nVar x nVar row
+ * pointers, eigenvector k in column k). data is not changed. */
+KELVO_API void stat_pca(int nObs, int nVar, double **data, double *eigenvalues,
+                        double **eigenvectors);
+/* Quantile normalisation in place of count columns of n values: the i-th
+ * smallest value of every column becomes the mean of the i-th smallest
+ * values; those means go to meanQuantiles (n, may be null). count <= 0 fills
+ * meanQuantiles with NaN. */
+KELVO_API void stat_qq(double **columns, int count, int n, double *meanQuantiles);
+/* The same with target[i] as the value of rank i. */
+KELVO_API void stat_qq_fixed(double **columns, int count, int n, const double *target);
+/* replicates (>= 100) bootstrap means of the sample drawn with rcp_ran3(seed):
+ * their mean into *meanOut, median (sorted[R/2 - 1]) into *medianOut and
+ * percentiles[k] = sorted[k * (R/100) - 1] for k = 1..99 (percentiles[0] is
+ * not written). */
+KELVO_API void stat_bootstrap(const double *values, int n, int *seed, int replicates,
+                              double *meanOut, double *medianOut, double *percentiles);
+
+/* ---- distributions ---- */
+/* Sets up the Gaussian source. usePid != 0 restarts the generator from the
+ * process id; otherwise the seed goes on (12345 at start). */
+KELVO_API void stat_randomGaussInit(double mean, double sd, int usePid);
+/* One value from the Gaussian source (sum of 24 uniforms); before the set-up
+ * it fails with "stat_randomGauss: random number generator not initialized"
+ * and gives NaN. */
+KELVO_API double stat_randomGauss(void);
+/* Standard normal distribution function (absolute error about 1.5e-7). */
+KELVO_API double stat_phi(double x);
+/* z with stat_phi(z) = p; p = 0 and 1 give -inf and +inf, other p outside
+ * (0, 1) fail (NaN). */
+KELVO_API double stat_phiQuantile(double p);
+/* t with P(T <= t) = p for Student's t with df >= 1 degrees of freedom (exact
+ * for df <= 6, a Cornish-Fisher expansion above). */
+KELVO_API double stat_studentTQuantile(double p, int df);
+
+/* ---- outlier filters ---- */
+/* Dixon's Q test of the lowest and the highest value, 3 to 30 values (sorts
+ * unless all values are equal). */
+KELVO_API int stat_dixon(double *values, int n);
+/* Grubbs' test, 3 to 50 values, level 0 or 1 (lenient or strict table). */
+KELVO_API int stat_grubbs(double *values, int n, int level);
+/* Nalimov's test, level 0, 1 or 2: removes the first outlier and tests
+ * again until none is left or only 2 values remain. */
+KELVO_API int stat_nalimov(double *values, int n, int level);
+/* Nalimov's test of every value against the whole sample, all outliers
+ * removed at once. */
+KELVO_API int stat_nalimov1(double *values, int n, int level);
+/* Removes every value with |x - median| / MAD >= 5.2 (sorts); with MAD = 0
+ * every value other than the median goes. */
+KELVO_API int stat_x84(double *values, int n);
+
+KELVO_END_DECLS
+
+#endif

@@ -1,0 +1,15 @@
+// Internal: ascending in-place sort of doubles that tolerates NaN (placed last).
+#ifndef KELVO_STATS_SORTD_H
+#define KELVO_STATS_SORTD_H
+
+#include <cstddef>
+
+namespace kelvo {
+
+// Sorts v[0..n) ascending; NaN values end up behind all numbers. Large
+// arrays go through a distribution sort, small ones through std::sort.
+void sortDoubles(double *v, size_t n);
+
+}  // namespace kelvo
+
+#endif
