@@ -19,4 +19,7 @@
 #include "kelvoUtils/log.h"
 #include "kelvoUtils/hlr.h"
 
+/* XML */
+#include "kelvoUtils/xmlbuilder.h"
+
 #endif
