@@ -19,6 +19,11 @@
 #include "kelvoUtils/log.h"
 #include "kelvoUtils/hlr.h"
 
+/* containers and text */
+#include "kelvoUtils/array.h"
+#include "kelvoUtils/stringa.h"
+#include "kelvoUtils/stringlist.h"
+
 /* XML */
 #include "kelvoUtils/xmlbuilder.h"
 
