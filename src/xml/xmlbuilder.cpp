@@ -15,9 +15,14 @@ const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"iso-8859-1\" ?>";
 const char kStandaloneDeclaration[] =
     "<?xml version=\"1.0\" encoding=\"iso-8859-1\" standalone=\"no\" ?>";
 
+// A type of this file's own, so that the vector's code stays internal.
+struct OpenElement {
+  std::string name;
+};
+
 struct Builder {
   std::string document;
-  std::vector<std::string> openElements;  // innermost last
+  std::vector<OpenElement> openElements;  // innermost last
   bool startTagOpen = false;
   bool leaf = false;  // no element ended since the last one started
   bool indent = false;
@@ -80,11 +85,11 @@ bool attributeAllowed(const Builder &b, const char *name) {
     if (b.openElements.empty())
       die("stck empty");
     else
-      die("trying to add attribute to closed element, tag=%s", b.openElements.back().c_str());
+      die("trying to add attribute to closed element, tag=%s", b.openElements.back().name.c_str());
     return false;
   }
   if (!name) {
-    die("xmlb: attribute without name, tag=%s", b.openElements.back().c_str());
+    die("xmlb: attribute without name, tag=%s", b.openElements.back().name.c_str());
     return false;
   }
   return true;
@@ -187,7 +192,7 @@ void xmlb_es(const char *tag) {
     newLineAt(b, b.openElements.size());
     b.document += '<';
     b.document += tag;
-    b.openElements.emplace_back(tag);
+    b.openElements.push_back(OpenElement{tag});
     b.leaf = true;
     b.startTagOpen = true;
   });
@@ -253,7 +258,7 @@ void xmlb_ee(void) {
       die("stck underflow");
       return;
     }
-    std::string name = std::move(b.openElements.back());
+    std::string name = std::move(b.openElements.back().name);
     b.openElements.pop_back();
     if (!b.leaf) newLineAt(b, b.openElements.size());
     b.leaf = false;
@@ -266,7 +271,7 @@ void xmlb_ee(void) {
 const char *xmlb_get(void) {
   Builder &b = builder();
   if (!b.openElements.empty()) {
-    die("Element still open, tag=%s", b.openElements.back().c_str());
+    die("Element still open, tag=%s", b.openElements.back().name.c_str());
     return nullptr;
   }
   return b.document.c_str();
