@@ -22,6 +22,9 @@
 /* containers and text */
 #include "kelvoUtils/array.h"
 #include "kelvoUtils/stringa.h"
+#include "kelvoUtils/text.h"
+#include "kelvoUtils/word.h"
+#include "kelvoUtils/linestream.h"
 #include "kelvoUtils/stringlist.h"
 
 /* XML */
