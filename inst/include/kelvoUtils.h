@@ -29,5 +29,6 @@
 
 /* XML */
 #include "kelvoUtils/xmlbuilder.h"
+#include "kelvoUtils/xmlparser.h"
 
 #endif
