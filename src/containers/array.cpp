@@ -84,13 +84,14 @@ bool extend(Array a, int index) {
         static_cast<int>(static_cast<uint32_t>(newBytes)));
     return false;
   }
-  char *data = static_cast<char *>(std::calloc(static_cast<size_t>(newBytes), 1));
+  // realloc can often grow in place or remap without copying; the slots
+  // from count on are zeroed afterwards, so the outcome is the same.
+  char *data = static_cast<char *>(std::realloc(a->data, static_cast<size_t>(newBytes)));
   if (!data) {
     die("%s", kAllocFailed);
     return false;
   }
-  std::memcpy(data, a->data, static_cast<size_t>(oldBytes));
-  std::free(a->data);
+  std::memset(data + oldBytes, 0, static_cast<size_t>(newBytes - oldBytes));
   a->data = data;
   a->capacity = static_cast<int>(capacity);
   return true;
@@ -142,6 +143,71 @@ Array walkSorted(Array a, Array b, ArrayCompareFunc cmp, bool keepUnmatched, int
     }
   }
   return result;
+}
+
+// Binary search of a sorted array, compare(key, element): the first and the
+// last element are tried before bisecting, so that appending in order costs
+// two comparisons.
+template <typename Compare>
+int search(Array a, const void *key, int *pos, Compare compare) {
+  int position = -1, found = 0;
+  if (a->count > 0) {
+    int last = a->count - 1;
+    int r = compare(key, elementAt(a, 0));
+    if (r == 0) {
+      position = 0;
+      found = 1;
+    } else if (r > 0) {
+      r = compare(key, elementAt(a, last));
+      if (r >= 0) {
+        position = last;
+        found = r == 0;
+      } else {
+        int lo = 0, hi = last;
+        while (hi - lo > 1) {
+          int mid = lo + (hi - lo) / 2;
+          r = compare(key, elementAt(a, mid));
+          if (r == 0) {
+            lo = mid;
+            found = 1;
+            break;
+          }
+          if (r > 0)
+            lo = mid;
+          else
+            hi = mid;
+        }
+        position = lo;
+      }
+    }
+  }
+  if (pos) *pos = position;
+  return found;
+}
+
+struct CallCompare {
+  ArrayCompareFunc cmp;
+  int operator()(const void *key, const void *element) const { return cmp(key, element); }
+};
+
+// Inline forms of arrayIntcmp and arrayDoublecmp, which give the same results.
+template <typename T>
+struct ValueCompare {
+  int operator()(const void *key, const void *element) const {
+    T x, y;
+    std::memcpy(&x, key, sizeof x);
+    std::memcpy(&y, element, sizeof y);
+    if (x == y) return 0;
+    return x < y ? -1 : 1;
+  }
+};
+
+int findSorted(Array a, const void *key, int *pos, ArrayCompareFunc cmp) {
+  if (cmp == arrayIntcmp && a->elementSize == sizeof(int))
+    return search(a, key, pos, ValueCompare<int>());
+  if (cmp == arrayDoublecmp && a->elementSize == sizeof(double))
+    return search(a, key, pos, ValueCompare<double>());
+  return search(a, key, pos, CallCompare{cmp});
 }
 
 }  // namespace
@@ -314,39 +380,7 @@ int arrayFind(Array a, const void *key, int *pos, ArrayCompareFunc cmp) {
     die("arrayFind: null comparison");
     return 0;
   }
-  int position = -1, found = 0;
-  if (a->count > 0) {
-    int last = a->count - 1;
-    int r = cmp(key, elementAt(a, 0));
-    if (r == 0) {
-      position = 0;
-      found = 1;
-    } else if (r > 0) {
-      r = cmp(key, elementAt(a, last));
-      if (r >= 0) {
-        position = last;
-        found = r == 0;
-      } else {
-        int lo = 0, hi = last;
-        while (hi - lo > 1) {
-          int mid = lo + (hi - lo) / 2;
-          r = cmp(key, elementAt(a, mid));
-          if (r == 0) {
-            lo = mid;
-            found = 1;
-            break;
-          }
-          if (r > 0)
-            lo = mid;
-          else
-            hi = mid;
-        }
-        position = lo;
-      }
-    }
-  }
-  if (pos) *pos = position;
-  return found;
+  return findSorted(a, key, pos, cmp);
 }
 
 int arrayFindInsert(Array a, const void *elem, int *pos, ArrayCompareFunc cmp) {

@@ -320,6 +320,8 @@ Prediction predictLength(const char *format, va_list *args, const char *lo, cons
 // Formats into s at offset (the text before it stays). Returns the number of
 // characters written, or -1 after a message, with s then ending at offset.
 int formatAt(Stringa s, int offset, Formatter which, const char *format, va_list args) {
+  std::string ownFormat;  // a format taken from s itself would move or be overwritten
+  if (kelvo::arrayHolds(s, format)) format = ownFormat.assign(format).c_str();
   va_list walk;
   va_copy(walk, args);
   const char *storageEnd = s->data + static_cast<size_t>(s->capacity);
