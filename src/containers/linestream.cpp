@@ -9,8 +9,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "frame/console.h"
 #include "kelvoUtils/hlr.h"
@@ -19,6 +19,22 @@
 namespace {
 
 constexpr int kLineStart = 80;
+constexpr size_t kBlockSize = 64 * 1024;
+
+// A stream with the read position of its block buffer. Files and pipes that
+// the stream opened itself are read in blocks straight into line, and lines
+// are handed out in place; standard input, which the program may have read
+// from through stdio already, goes through getline(3).
+struct StreamState {
+  LineStreamStruct stream;  // first member: a LineStream points at it
+  bool blockReads;
+  bool sourceEnded;  // read(2) returned 0
+  size_t start;      // first byte of the next line in line
+  size_t scanned;    // bytes from start on known to hold no newline
+  size_t end;        // end of the bytes read; line[end] is a zero sentinel
+};
+
+StreamState *stateOf(LineStream ls) { return reinterpret_cast<StreamState *>(ls); }
 
 char *nextLineFile(LineStream ls);
 char *nextLinePipe(LineStream ls);
@@ -56,10 +72,23 @@ void drain(FILE *fp) {
   }
 }
 
-// Next line of a file or pipe, without its "\n" or "\r\n"; null at the end,
-// where the source is closed.
-char *readSourceLine(LineStream ls, const char *who) {
-  if (!ls->fp) return nullptr;
+void warnZeroByte() { warn("getLine: read a NULL character"); }
+
+// Cuts the line end off a line of length bytes: "\n" or "\r\n"; a lone "\r"
+// stays, also at the end of a last line without newline.
+void cutLineEnd(char *line, size_t length) {
+  if (length == 0 || line[length - 1] != '\n') return;
+  line[length - 1] = '\0';
+  if (length >= 2 && line[length - 2] == '\r') line[length - 2] = '\0';
+}
+
+char *deliver(LineStream ls, char *line) {
+  ls->lineCount++;
+  return line;
+}
+
+// Next line through getline(3); null at the end, where the source is closed.
+char *readStdioLine(LineStream ls, const char *who) {
   if (!ls->line) {
     ls->line = static_cast<char *>(hlr_malloc(kLineStart));
     if (!ls->line) {
@@ -82,15 +111,95 @@ char *readSourceLine(LineStream ls, const char *who) {
   // A zero byte is kept (the line then reads as shorter) and reported.
   for (const char *p = line; (p = static_cast<const char *>(std::memchr(p, 0, n - (p - line))));
        p++)
-    warn("getLine: read a NULL character");
-  if (line[n - 1] == '\n') {
-    if (n >= 2 && line[n - 2] == '\r')
-      line[n - 2] = '\0';
-    else
-      line[n - 1] = '\0';
+    warnZeroByte();
+  cutLineEnd(line, n);
+  return deliver(ls, line);
+}
+
+// Makes room for more bytes after end: moves the unfinished line to the front
+// of the buffer, or grows the buffer when the line fills it.
+bool makeRoom(LineStream ls, const char *who) {
+  StreamState *st = stateOf(ls);
+  if (st->start > 0) {
+    std::memmove(ls->line, ls->line + st->start, st->end - st->start);
+    st->end -= st->start;
+    st->start = 0;
   }
-  ls->lineCount++;
-  return line;
+  size_t capacity = static_cast<size_t>(ls->lineSize) - 1;  // one byte for the sentinel
+  if (st->end < capacity) return true;
+  if (ls->lineSize > INT_MAX / 2) {
+    die("%s: line longer than %d bytes", who, ls->lineSize - 1);
+    return false;
+  }
+  char *grown = static_cast<char *>(std::realloc(ls->line, static_cast<size_t>(ls->lineSize) * 2));
+  if (!grown) {
+    die("%s: no memory for a line of %zu bytes", who, st->end);
+    return false;
+  }
+  ls->line = grown;
+  ls->lineSize *= 2;
+  return true;
+}
+
+// Next line from the block buffer; null at the end, where the source is
+// closed.
+char *readBlockLine(LineStream ls, const char *who) {
+  StreamState *st = stateOf(ls);
+  if (!ls->line) {
+    ls->line = static_cast<char *>(hlr_malloc(kBlockSize + 1));
+    if (!ls->line) {
+      closeSource(ls);
+      return nullptr;
+    }
+    ls->lineSize = static_cast<int>(kBlockSize + 1);
+    st->start = st->scanned = st->end = 0;
+    st->sourceEnded = false;
+  }
+  for (;;) {
+    char *buffer = ls->line;
+    char *line = buffer + st->start;
+    buffer[st->end] = '\0';
+    // One pass finds the newline and any zero byte before it.
+    for (char *p = line + st->scanned; (p += std::strcspn(p, "\n")) != buffer + st->end; p++) {
+      if (*p == '\0') {
+        warnZeroByte();
+        continue;
+      }
+      size_t length = static_cast<size_t>(p - line) + 1;
+      st->start += length;
+      st->scanned = 0;
+      cutLineEnd(line, length);
+      return deliver(ls, line);
+    }
+    st->scanned = st->end - st->start;
+    if (st->sourceEnded) {
+      if (st->start == st->end) {
+        closeSource(ls);
+        return nullptr;
+      }
+      st->start = st->end;  // a last line without newline
+      st->scanned = 0;
+      return deliver(ls, line);
+    }
+    if (!makeRoom(ls, who)) {
+      closeSource(ls);
+      return nullptr;
+    }
+    size_t room = static_cast<size_t>(ls->lineSize) - 1 - st->end;
+    ssize_t got;
+    do got = read(fileno(ls->fp), ls->line + st->end, room);
+    while (got < 0 && errno == EINTR);
+    if (got < 0) die("%s: read error: %s", who, std::strerror(errno));
+    if (got <= 0)
+      st->sourceEnded = true;
+    else
+      st->end += static_cast<size_t>(got);
+  }
+}
+
+char *readSourceLine(LineStream ls, const char *who) {
+  if (!ls->fp) return nullptr;
+  return stateOf(ls)->blockReads ? readBlockLine(ls, who) : readStdioLine(ls, who);
 }
 
 char *nextLineFile(LineStream ls) {
@@ -127,14 +236,23 @@ char *nextLineBuffer(LineStream ls) {
 }
 
 LineStream newStream(char *(*reader)(LineStream)) {
-  LineStream ls = static_cast<LineStream>(hlr_calloc(1, sizeof(*ls)));
-  if (ls) ls->nextLine = reader;
-  return ls;
+  StreamState *st = static_cast<StreamState *>(hlr_calloc(1, sizeof(StreamState)));
+  if (!st) return nullptr;
+  st->stream.nextLine = reader;
+  return &st->stream;
 }
 
 void addOpenWarning(const char *who, const char *name, int error) {
-  std::string text = std::string("'") + name + "': " + std::strerror(error);
-  warnAdd(who, text.c_str());
+  const char *reason = std::strerror(error);
+  size_t size = std::strlen(name) + std::strlen(reason) + 5;
+  char *text = static_cast<char *>(std::malloc(size));
+  if (!text) {
+    warnAdd(who, reason);
+    return;
+  }
+  std::snprintf(text, size, "'%s': %s", name, reason);
+  warnAdd(who, text);
+  std::free(text);
 }
 
 bool validStream(LineStream ls, const char *who) {
@@ -163,6 +281,7 @@ LineStream ls_createFromFile(const char *fileName) {
     return nullptr;
   }
   ls->fp = fp;
+  stateOf(ls)->blockReads = fp != stdin;
   return ls;
 }
 
@@ -183,6 +302,7 @@ LineStream ls_createFromPipe(const char *command) {
   }
   ls->fp = fp;
   ls->skipStatus = -2;
+  stateOf(ls)->blockReads = true;
   return ls;
 }
 
@@ -198,16 +318,24 @@ LineStream ls_createFromBuffer(char *buf) {
   LineStream ls = newStream(nextLineBuffer);
   if (!ls) return nullptr;
   ls->wordIter = wordIterCreate(buf, "\n", collapse);
-  if (!ls->wordIter) hlr_free(ls);
+  if (!ls->wordIter) {
+    StreamState *st = stateOf(ls);
+    hlr_free(st);
+    ls = nullptr;
+  }
   return ls;
 }
 
 char *ls_nextLine(LineStream ls) {
   if (!ls || !ls->nextLine) {
     // Show why the stream could not be made, when a warning says so.
-    std::string reason = ls ? "" : warnReport();
-    while (!reason.empty() && reason.back() == '\n') reason.pop_back();
-    die("%s", reason.empty() ? "ls_nextLine: invalid LineStream" : reason.c_str());
+    const char *reason = ls ? "" : warnReport();
+    size_t length = reason ? std::strlen(reason) : 0;
+    while (length > 0 && reason[length - 1] == '\n') length--;
+    if (length == 0)
+      die("ls_nextLine: invalid LineStream");
+    else
+      die("%.*s", static_cast<int>(length), reason);
     return nullptr;
   }
   if (!ls->backBuffer) return ls->nextLine(ls);
@@ -320,7 +448,8 @@ void ls_destroy_func(LineStream ls) {
   closeSource(ls);
   if (ls->wordIter) wordIterDestroy(ls->wordIter);
   if (ls->backBuffer) stringDestroy(ls->backBuffer);
-  hlr_free(ls);
+  StreamState *st = stateOf(ls);
+  hlr_free(st);
 }
 
 }  // extern "C"
