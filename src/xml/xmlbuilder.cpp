@@ -192,7 +192,9 @@ void xmlb_es(const char *tag) {
     newLineAt(b, b.openElements.size());
     b.document += '<';
     b.document += tag;
-    b.openElements.push_back(OpenElement{tag});
+    b.openElements.emplace_back();
+    b.openElements.back().name.assign(
+        tag);  // not the iterator constructor: its code would be exported
     b.leaf = true;
     b.startTagOpen = true;
   });
