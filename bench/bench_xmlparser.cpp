@@ -1,8 +1,11 @@
-// xmlp_run against expat on one large BLAST XML report, every callback
-// registered on both sides and text gathered between markup on both sides.
-//   bench_xmlparser --generate FILE MEGABYTES REPORT   writes the input file:
+// xmlp_run against expat on one large BLAST XML report (text in many small
+// elements) and, if given, a document of empty elements with five attributes
+// each; every callback registered and text gathered between markup on both
+// sides.
+//   bench_xmlparser --generate FILE MEGABYTES REPORT   writes the BLAST input:
 //       REPORT's iterations repeated until FILE holds MEGABYTES
-//   KELVO_XML_BENCH_FILE=FILE bench_xmlparser          runs the benchmarks
+//   bench_xmlparser --generate-attributes FILE MEGABYTES
+//   KELVO_XML_BENCH_FILE=FILE [KELVO_XML_BENCH_ATTRIBUTES=FILE2] bench_xmlparser
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
@@ -18,8 +21,6 @@
 #include "kelvoUtils.h"
 
 namespace {
-
-const char *inputFile = nullptr;
 
 int generate(const char *path, long long megabytes, const char *reportPath) {
   std::ifstream in(reportPath, std::ios::binary);
@@ -49,6 +50,22 @@ int generate(const char *path, long long megabytes, const char *reportPath) {
   return std::fclose(out) == 0 ? 0 : 1;
 }
 
+int generateAttributes(const char *path, long long megabytes) {
+  std::FILE *out = std::fopen(path, "wb");
+  if (!out) {
+    std::perror(path);
+    return 1;
+  }
+  long long target = megabytes * 1000000LL, written = std::fprintf(out, "<entries>\n");
+  for (long long n = 0; written < target; ++n)
+    written += std::fprintf(out,
+                            "  <entry id=\"%lld\" name=\"item &amp; number\" kind=\"plain\" "
+                            "lang=\"en\" value=\"%lld.25\"/>\n",
+                            n, n % 1000);
+  std::fprintf(out, "</entries>\n");
+  return std::fclose(out) == 0 ? 0 : 1;
+}
+
 // What both sides compute from the events.
 struct Tally {
   long long elements = 0, attributes = 0, textBytes = 0, documents = 0;
@@ -70,7 +87,7 @@ int onText(const char *text) {
   return 1;
 }
 
-void BM_xmlp_run(benchmark::State &state) {
+void BM_xmlp_run(benchmark::State &state, const char *inputFile) {
   xmlp_init();
   xmlp_register_startDocument(onDocument);
   xmlp_register_endDocument(onDocument);
@@ -85,6 +102,7 @@ void BM_xmlp_run(benchmark::State &state) {
   }
   state.counters["elements"] = static_cast<double>(tally.elements);
   state.counters["textBytes"] = static_cast<double>(tally.textBytes);
+  state.counters["attributes"] = static_cast<double>(tally.attributes);
 }
 
 // expat delivers text in pieces; like xmlp_run, gather it up to the next
@@ -125,7 +143,7 @@ void XMLCALL expatComment(void *data, const XML_Char *) {
 }
 void XMLCALL expatCdata(void *data) { flushText(static_cast<ExpatSide *>(data)); }
 
-void BM_expat(benchmark::State &state) {
+void BM_expat(benchmark::State &state, const char *inputFile) {
   std::string buffer(1 << 16, '\0');
   for (auto _ : state) {
     tally = Tally();
@@ -153,10 +171,8 @@ void BM_expat(benchmark::State &state) {
   }
   state.counters["elements"] = static_cast<double>(tally.elements);
   state.counters["textBytes"] = static_cast<double>(tally.textBytes);
+  state.counters["attributes"] = static_cast<double>(tally.attributes);
 }
-
-BENCHMARK(BM_xmlp_run)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_expat)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 // Console output as usual, keeping each benchmark's real time for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -175,17 +191,37 @@ class RatioReporter : public benchmark::ConsoleReporter {
 int main(int argc, char **argv) {
   if (argc == 5 && std::strcmp(argv[1], "--generate") == 0)
     return generate(argv[2], std::atoll(argv[3]), argv[4]);
-  inputFile = std::getenv("KELVO_XML_BENCH_FILE");
-  if (!inputFile) {
+  if (argc == 4 && std::strcmp(argv[1], "--generate-attributes") == 0)
+    return generateAttributes(argv[2], std::atoll(argv[3]));
+  struct Input {
+    const char *name, *file;
+  } inputs[] = {{"blast", std::getenv("KELVO_XML_BENCH_FILE")},
+                {"attributes", std::getenv("KELVO_XML_BENCH_ATTRIBUTES")}};
+  if (!inputs[0].file) {
     std::fprintf(stderr, "set KELVO_XML_BENCH_FILE to the input file (see --generate)\n");
     return 1;
+  }
+  for (const Input &input : inputs) {
+    if (!input.file) continue;
+    std::string name = input.name;
+    benchmark::RegisterBenchmark(("xmlp_run/" + name).c_str(), BM_xmlp_run, input.file)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
+    benchmark::RegisterBenchmark(("expat/" + name).c_str(), BM_expat, input.file)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
   }
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  double ours = reporter.times["BM_xmlp_run/iterations:3/real_time"];
-  double expat = reporter.times["BM_expat/iterations:3/real_time"];
-  if (ours > 0 && expat > 0)
-    std::printf("ratio xmlp_run / expat: %.2f (goal: at most 1.50)\n", ours / expat);
+  for (const Input &input : inputs) {
+    std::string suffix = std::string("/") + input.name + "/iterations:3/real_time";
+    double ours = reporter.times["xmlp_run" + suffix], expat = reporter.times["expat" + suffix];
+    if (ours > 0 && expat > 0)
+      std::printf("ratio xmlp_run / expat, %s: %.2f (goal: at most 1.50)\n", input.name,
+                  ours / expat);
+  }
   return 0;
 }

@@ -155,6 +155,7 @@ long referenceCode(const char *body) {
 // that the vector's code stays internal.
 struct PendingAttribute {
   std::string name, value;
+  int entry;  // its index in the attribute list, while the list is reused
 };
 
 class Parser {
@@ -472,10 +473,40 @@ class Parser {
 
   void startElement() {
     if (!running_ || !callbacks_.startElement) return;
-    sl_clear(attributes_);
-    for (size_t i = 0; i < pendingAttributes_; ++i)
-      sl_addP(attributes_, pending_[i].name.c_str(), &pending_[i].value[0]);
+    if (!reuseAttributeList()) {
+      sl_clear(attributes_);
+      for (size_t i = 0; i < pendingAttributes_; ++i)
+        sl_addP(attributes_, pending_[i].name.c_str(), &pending_[i].value[0]);
+    }
     keepGoing(callbacks_.startElement(tagName_.c_str(), attributes_));
+  }
+
+  // Elements of one kind tend to repeat their attribute names. When the list
+  // already holds exactly this tag's names, only the values are replaced,
+  // which leaves it as a rebuilt list would be without allocating. False
+  // when the list has to be rebuilt.
+  bool reuseAttributeList() {
+    Array strings = attributes_->strings;
+    if (strings->count == 0 || static_cast<size_t>(strings->count) > pendingAttributes_)
+      return false;
+    StringListEntry *entries = reinterpret_cast<StringListEntry *>(strings->data);
+    for (int i = 0; i < strings->count; ++i)
+      if (!entries[i].pointers) return false;
+    for (size_t i = 0; i < pendingAttributes_; ++i) {
+      StringListEntry key = {&pending_[i].name[0], nullptr};
+      if (!arrayFind(strings, &key, &pending_[i].entry, attributes_->order)) return false;
+    }
+    for (int i = 0; i < strings->count; ++i) entries[i].pointers->count = 0;
+    for (size_t i = 0; i < pendingAttributes_; ++i) {
+      Array values = entries[pending_[i].entry].pointers;
+      void **slot = static_cast<void **>(uArray(values, values->count));
+      if (!slot) return false;
+      *slot = &pending_[i].value[0];
+    }
+    for (int i = 0; i < strings->count; ++i)
+      if (entries[i].pointers->count == 0) return false;  // a name this tag does not have
+    attributes_->iterString = attributes_->iterPointer = -1;
+    return true;
   }
 
   void endTag() {

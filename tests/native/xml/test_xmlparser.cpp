@@ -170,6 +170,11 @@ TEST_F(XmlParserTest, EventsOfSmallDocuments) {
       {"CR and CR LF are line ends", "<a>x\ry\r\nz</a>\n", "[\n(a\n-x\\ny\\nz\n)a\n]\n"},
       {"text before and after the root is never delivered", "before<a>in</a>\n",
        "[\n(a\n-in\n)a\n]\n"},
+      {"attribute names repeated, reordered, fewer, more and doubled",
+       "<a><e x='1' y='2'/><e y='3' x='4'/><e x='5'/><e x='6' y='7' z='8'/><e x='9' z='10' "
+       "x='11'/><e/></a>\n",
+       "[\n(a\n(e\nAx 1\nAy 2\n)e\n(e\nAx 4\nAy 3\n)e\n(e\nAx 5\n)e\n(e\nAx 6\nAy "
+       "7\nAz 8\n)e\n(e\nAx 9\nAx 11\nAz 10\n)e\n(e\n)e\n)a\n]\n"},
       {"nested empty elements", "<a><b/><c x='1'/></a>\n", "[\n(a\n(b\n)b\n(c\nAx 1\n)c\n)a\n]\n"},
   };
   for (const Case &c : cases) {
