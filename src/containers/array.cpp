@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <string>
 
 #include "containers/array_internal.h"
 #include "kelvoUtils/hlr.h"
@@ -26,13 +25,20 @@ const char kAllocFailed[] = "array: malloc/realloc/calloc failed.";
 
 // Returned instead of null by the exported element accessors on failure, so
 // that the typed macros (arr, arrp, arrayPop ...) never dereference null.
-std::string scratch;
+// (Null only when even that cannot be had.)
+char *scratch = nullptr;
+size_t scratchSize = 0;
 
 void *scratchElement(int elementSize) {
   size_t size = elementSize > 0 ? static_cast<size_t>(elementSize) : 1;
-  if (scratch.size() < size) scratch.resize(size);
-  std::memset(scratch.data(), 0, scratch.size());
-  return scratch.data();
+  if (scratchSize < size) {
+    char *larger = static_cast<char *>(std::realloc(scratch, size));
+    if (!larger) return nullptr;
+    scratch = larger;
+    scratchSize = size;
+  }
+  std::memset(scratch, 0, scratchSize);
+  return scratch;
 }
 
 inline char *elementAt(Array a, int index) {
@@ -231,14 +237,7 @@ char *arrayElement(Array a, int index) {
   return elementAt(a, index);
 }
 
-bool arrayHolds(Array a, const void *p) {
-  // compared as integers: the pointer may belong to another object
-  uintptr_t q = reinterpret_cast<uintptr_t>(p);
-  uintptr_t start = reinterpret_cast<uintptr_t>(a->data);
-  return q >= start && q - start < bytesOf(a, a->capacity);
-}
-
-bool arrayReserve(Array a, int index) {
+bool arrayGrowFor(Array a, int index) {
   if (index < 0) {
     die("array: referencing element %d < 0", index);
     return false;
@@ -390,10 +389,10 @@ int arrayFindInsert(Array a, const void *elem, int *pos, ArrayCompareFunc cmp) {
     return 0;
   }
   // An element taken from the array itself would move with the growth below.
-  std::string own;
+  kelvo::HeapBlock own;
   if (elem && kelvo::arrayHolds(a, elem)) {
-    own.assign(static_cast<const char *>(elem), static_cast<size_t>(a->elementSize));
-    elem = own.data();
+    elem = own.copy(elem, static_cast<size_t>(a->elementSize));
+    if (!elem) return 0;
   }
   int position;
   if (arrayFind(a, elem, &position, cmp)) {

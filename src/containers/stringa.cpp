@@ -9,8 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <memory>
-#include <string>
 
 #include "containers/array_internal.h"
 #include "containers/stringa_internal.h"
@@ -69,28 +67,25 @@ bool reserveText(Stringa s, int64_t length) {
 }
 
 // When t lies in s's own storage, copies it into own and returns the copy,
-// which then survives the growth of s.
-const char *detach(Stringa s, const char *t, size_t length, std::string &own) {
-  if (!kelvo::arrayHolds(s, t)) return t;
-  own.assign(t, length);
-  return own.c_str();
+// which then survives the growth of s (null when the heap fails).
+const char *detach(Stringa s, const char *t, size_t length, kelvo::HeapBlock &own) {
+  return kelvo::arrayHolds(s, t) ? own.copy(t, length) : t;
 }
 
 // Appends length characters of t (no zero among them) to a terminated s.
 void appendText(Stringa s, const char *t, size_t length) {
   int end = s->count - 1;
-  std::string own;
+  kelvo::HeapBlock own;
   t = detach(s, t, length, own);
-  if (!reserveText(s, end + static_cast<int64_t>(length))) return;
+  if (!t || !reserveText(s, end + static_cast<int64_t>(length))) return;
   std::memcpy(s->data + end, t, length);
   s->data[end + length] = '\0';
   s->count = end + static_cast<int>(length) + 1;
 }
 
-// The text of s for a message, even when s lacks its terminating zero.
-std::string textForMessage(Stringa s) {
-  size_t limit = s->count > 0 ? static_cast<size_t>(s->count) : 0;
-  return std::string(s->data, strnlen(s->data, limit));
+// The length of s's text for a message, even when s lacks its terminating zero.
+int textLengthForMessage(Stringa s) {
+  return static_cast<int>(strnlen(s->data, s->count > 0 ? static_cast<size_t>(s->count) : 0));
 }
 
 // ---- length prediction for the formatting functions ----
@@ -103,9 +98,20 @@ struct Prediction {
   bool aliases = false;  // a %s argument points into the target's storage
 };
 
+// The letters that end a conversion specification.
+struct LetterSet {
+  bool has[256];
+  constexpr explicit LetterSet(const char *letters) : has() {
+    for (; *letters; letters++) has[static_cast<unsigned char>(*letters)] = true;
+  }
+};
+constexpr LetterSet kConversionLetters("diouxXeEfFgGaAcCsSpn%");
+
+inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
 int64_t readNumber(const char *&p) {
   int64_t value = 0;
-  while (std::isdigit(static_cast<unsigned char>(*p))) {
+  while (isDigit(*p)) {
     if (value < INT_MAX) value = value * 10 + (*p - '0');
     p++;
   }
@@ -173,7 +179,7 @@ Prediction predictLength(const char *format, va_list *args, const char *lo, cons
     char conversion = 0;
     while (*p && !conversion) {
       char c = *p;
-      if (std::isdigit(static_cast<unsigned char>(c))) {
+      if (isDigit(c)) {
         int64_t value = readNumber(p);
         if (point) {
           precision = value;
@@ -220,9 +226,8 @@ Prediction predictLength(const char *format, va_list *args, const char *lo, cons
         case '\'':
           grouping = true;
           break;
-        default:
-          if (std::strchr("diouxXeEfFgGaAcCsSpn%", c)) conversion = c;
-          // anything else is a flag: '-', '+', ' ', '#', '0'
+        default:  // anything else is a flag: '-', '+', ' ', '#', '0'
+          if (kConversionLetters.has[static_cast<unsigned char>(c)]) conversion = c;
       }
     }
     if (!conversion) {  // the format ends inside a conversion: printed as it stands
@@ -317,43 +322,43 @@ Prediction predictLength(const char *format, va_list *args, const char *lo, cons
   return result;
 }
 
-// Formats into s at offset (the text before it stays). Returns the number of
-// characters written, or -1 after a message, with s then ending at offset.
-int formatAt(Stringa s, int offset, Formatter which, const char *format, va_list args) {
-  std::string ownFormat;  // a format taken from s itself would move or be overwritten
-  if (kelvo::arrayHolds(s, format)) format = ownFormat.assign(format).c_str();
-  va_list walk;
-  va_copy(walk, args);
-  const char *storageEnd = s->data + static_cast<size_t>(s->capacity);
-  Prediction prediction = predictLength(format, &walk, s->data, storageEnd);
-  va_end(walk);
+// The formatting step: vsnprintf limited to the prediction. Returns the
+// length written or -1 after a message.
+int formatPredicted(Stringa s, int offset, Formatter which, const Prediction &prediction,
+                    const char *format, va_list *print) {
+  size_t limit = static_cast<size_t>(prediction.length) + 1;
+  kelvo::HeapBlock aside;  // an argument lives in s's storage, which may move
+  char *target = nullptr;
+  if (prediction.aliases)
+    target = aside.allocate(limit);
+  else if (reserveText(s, offset + prediction.length))
+    target = s->data + offset;
+  if (!target) return -1;
+  int written = std::vsnprintf(target, limit, format, *print);
+  if (written < 0 || written > prediction.length) {
+    reportPredictionFailure(which);
+    return -1;
+  }
+  if (prediction.aliases) {
+    if (!reserveText(s, offset + static_cast<int64_t>(written))) return -1;
+    std::memcpy(s->data + offset, target, static_cast<size_t>(written) + 1);
+  }
+  return written;
+}
+
+// Formats into s at offset (the text before it stays). walk and print are two
+// lists of the same arguments, one for the prediction and one for the
+// formatting. Returns the number of characters written, or -1 after a
+// message, with s then ending at offset.
+int formatAt(Stringa s, int offset, Formatter which, const char *format, va_list *walk,
+             va_list *print) {
+  kelvo::HeapBlock ownFormat;  // a format taken from s itself would move or be overwritten
+  if (kelvo::arrayHolds(s, format)) format = ownFormat.copy(format, std::strlen(format));
   int written = -1;
-  if (prediction.ok) {
-    size_t limit = static_cast<size_t>(prediction.length) + 1;
-    if (prediction.aliases) {
-      // an argument lives in s's storage, which may move: format aside first
-      std::unique_ptr<char[]> aside(new char[limit]);
-      va_list copy;
-      va_copy(copy, args);
-      written = std::vsnprintf(aside.get(), limit, format, copy);
-      va_end(copy);
-      if (written >= 0 && written <= prediction.length &&
-          reserveText(s, offset + static_cast<int64_t>(written)))
-        std::memcpy(s->data + offset, aside.get(), static_cast<size_t>(written) + 1);
-      else if (written >= 0 && written <= prediction.length)
-        written = -2;  // no room: reported by reserveText
-    } else if (reserveText(s, offset + prediction.length)) {
-      va_list copy;
-      va_copy(copy, args);
-      written = std::vsnprintf(s->data + offset, limit, format, copy);
-      va_end(copy);
-    } else {
-      written = -2;
-    }
-    if (written == -1 || written > prediction.length) {
-      reportPredictionFailure(which);
-      written = -1;
-    }
+  if (format) {
+    const char *storageEnd = s->data + static_cast<size_t>(s->capacity);
+    Prediction prediction = predictLength(format, walk, s->data, storageEnd);
+    if (prediction.ok) written = formatPredicted(s, offset, which, prediction, format, print);
   }
   if (written < 0) {
     s->data[offset] = '\0';
@@ -372,24 +377,44 @@ Stringa moduleBuffer(Stringa &buffer, int capacity) {
   return buffer;
 }
 
-}  // namespace
-
-namespace kelvo {
-
-int stringVprintf(Stringa s, const char *format, va_list args) {
+int printfWith(Stringa s, const char *format, va_list *walk, va_list *print) {
   if (!checkStringa(s, "stringPrintf") || !checkText(format, "stringPrintf")) return 0;
-  int written = formatAt(s, 0, Formatter::kPrintf, format, args);
+  int written = formatAt(s, 0, Formatter::kPrintf, format, walk, print);
   return written < 0 ? 0 : written;
 }
 
-int stringVappendf(Stringa s, const char *format, va_list args) {
+int appendfWith(Stringa s, const char *format, va_list *walk, va_list *print) {
   if (!checkStringa(s, "stringAppendf") || !checkText(format, "stringAppendf")) return 0;
   if (!isTerminated(s)) {
     die("stringAppendf: s is not null-terminated (i=%d)", s->count - 1);
     return 0;
   }
-  int written = formatAt(s, s->count - 1, Formatter::kAppendf, format, args);
+  int written = formatAt(s, s->count - 1, Formatter::kAppendf, format, walk, print);
   return written < 0 ? 0 : written;
+}
+
+}  // namespace
+
+namespace kelvo {
+
+int stringVprintf(Stringa s, const char *format, va_list args) {
+  va_list walk, print;
+  va_copy(walk, args);
+  va_copy(print, args);
+  int written = printfWith(s, format, &walk, &print);
+  va_end(print);
+  va_end(walk);
+  return written;
+}
+
+int stringVappendf(Stringa s, const char *format, va_list args) {
+  va_list walk, print;
+  va_copy(walk, args);
+  va_copy(print, args);
+  int written = appendfWith(s, format, &walk, &print);
+  va_end(print);
+  va_end(walk);
+  return written;
 }
 
 }  // namespace kelvo
@@ -410,9 +435,9 @@ char *stringCpy(Stringa s, const char *t) {
   if (!checkStringa(s, "stringCpy")) return nullptr;
   if (!checkText(t, "stringCpy")) return s->data;
   size_t length = std::strlen(t);
-  std::string own;
+  kelvo::HeapBlock own;
   t = detach(s, t, length, own);
-  if (!reserveText(s, static_cast<int64_t>(length))) return s->data;
+  if (!t || !reserveText(s, static_cast<int64_t>(length))) return s->data;
   std::memcpy(s->data, t, length + 1);
   s->count = static_cast<int>(length) + 1;
   return s->data;
@@ -420,8 +445,9 @@ char *stringCpy(Stringa s, const char *t) {
 
 void stringNCpy(Stringa s, const char *t, int n) {
   if (!checkStringa(s, "stringNCpy") || !checkText(t, "stringNCpy")) return;
-  std::string own;
+  kelvo::HeapBlock own;
   if (n > 0) t = detach(s, t, strnlen(t, static_cast<size_t>(n)), own);
+  if (!t) return;
   makeEmpty(s);
   stringNCat(s, t, n);
 }
@@ -468,9 +494,9 @@ void stringInsert(Stringa s, int pos, const char *t) {
     return;
   }
   size_t length = std::strlen(t);
-  std::string own;
+  kelvo::HeapBlock own;
   t = detach(s, t, length, own);
-  if (!reserveText(s, s->count - 1 + static_cast<int64_t>(length))) return;
+  if (!t || !reserveText(s, s->count - 1 + static_cast<int64_t>(length))) return;
   std::memmove(s->data + pos + length, s->data + pos, static_cast<size_t>(s->count - pos));
   std::memcpy(s->data + pos, t, length);
   s->count += static_cast<int>(length);
@@ -530,7 +556,7 @@ void stringTerminate(Stringa s) {
 void stringTerminateI(Stringa s, int i) {
   if (!checkStringa(s, "stringTerminateI")) return;
   if (i < 0 || i >= s->count) {
-    die("stringTerminateI: s='%s', i=%d", textForMessage(s).c_str(), i);
+    die("stringTerminateI: s='%.*s', i=%d", textLengthForMessage(s), s->data, i);
     return;
   }
   s->data[i] = '\0';
@@ -570,19 +596,25 @@ int strEndsWith(const char *str, const char *suffix) {
   return length >= tail && std::strcmp(str + length - tail, suffix) == 0;
 }
 
+// The argument list is started twice rather than copied: reading a list back
+// right after va_start stalls, and this is the hot path of text building.
 int stringPrintf(Stringa s, const char *format, ...) {
-  va_list args;
-  va_start(args, format);
-  int written = kelvo::stringVprintf(s, format, args);
-  va_end(args);
+  va_list walk, print;
+  va_start(walk, format);
+  va_start(print, format);
+  int written = printfWith(s, format, &walk, &print);
+  va_end(print);
+  va_end(walk);
   return written;
 }
 
 int stringAppendf(Stringa s, const char *format, ...) {
-  va_list args;
-  va_start(args, format);
-  int written = kelvo::stringVappendf(s, format, args);
-  va_end(args);
+  va_list walk, print;
+  va_start(walk, format);
+  va_start(print, format);
+  int written = appendfWith(s, format, &walk, &print);
+  va_end(print);
+  va_end(walk);
   return written;
 }
 
@@ -593,10 +625,12 @@ char *stringPrintBuf(const char *format, ...) {
     makeEmpty(buffer);
     return buffer->data;
   }
-  va_list args;
-  va_start(args, format);
-  formatAt(buffer, 0, Formatter::kPrintBuf, format, args);
-  va_end(args);
+  va_list walk, print;
+  va_start(walk, format);
+  va_start(print, format);
+  formatAt(buffer, 0, Formatter::kPrintBuf, format, &walk, &print);
+  va_end(print);
+  va_end(walk);
   return buffer->data;
 }
 
