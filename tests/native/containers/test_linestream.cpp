@@ -120,6 +120,18 @@ TEST_F(LineStreamTest, LinesAcrossReadsLongLinesAndZeroBytes) {
   ls_destroy(ls);
 }
 
+TEST_F(LineStreamTest, StandardInputReadsLikeAFile) {
+  const char bytes[] = "a\r\nin\rside\nab\0cd\nx\rY";
+  std::string name = file(std::string(bytes, sizeof bytes - 1));
+  ASSERT_NE(freopen(name.c_str(), "r", stdin), nullptr);
+  LineStream ls = ls_createFromFile("-");
+  Lines lines;
+  EXPECT_EQ(captureErr([&] { lines = readAll(ls); }), "WARNING: getLine: read a NULL character\n");
+  EXPECT_EQ(lines, (Lines{"a", "in\rside", "ab", "x\rY"}));
+  EXPECT_EQ(ls_isEof(ls), 1);
+  ls_destroy(ls);
+}
+
 TEST_F(LineStreamTest, PipeLinesArrivingInPieces) {
   LineStream ls =
       ls_createFromPipe("printf 'ab'; sleep 0.2; printf 'c\\r\\nd'; sleep 0.2; printf 'e'");
