@@ -30,8 +30,8 @@ struct Builder {
 };
 
 Builder &builder() {
-  static Builder *state = new Builder;  // lives for the process, like every module buffer
-  return *state;
+  static Builder state;  // empty members: constructing it cannot throw
+  return state;
 }
 
 void appendEscaped(std::string &out, const char *text) {
