@@ -187,8 +187,8 @@ class Parser {
       if (c == '\r' || c == '\n') {
         // CR, LF and CR LF are one line end each; a CR at the end of the
         // line stands for the line's own end.
-        bool lastOnLine = *p == '\0';
         if (c == '\r' && *p == '\n') ++p;
+        bool lastOnLine = *p == '\0';
         lineEnd();
         if (!running_ || lastOnLine) return running_;
         continue;

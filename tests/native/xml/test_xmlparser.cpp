@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "xml/xmlparser_internal.h"
 
 using kelvo_test::captureErr;
 
@@ -252,6 +253,22 @@ TEST_F(XmlParserTest, UnregisteredEventsAreSkippedAndDocumentsFollowEachOther) {
   EXPECT_EQ(third.complete, 0);
   EXPECT_EQ(captureErr([] { EXPECT_EQ(xmlp_run(nullptr), 0); }),
             "PROBLEM: xmlp_run: no LineStream\n");
+}
+
+// Sources other than line streams may leave line ends in the lines.
+TEST_F(XmlParserTest, LineEndsLeftInTheLinesCountOnce) {
+  std::vector<std::string> lines = {"<a>x\r\n", "y\r", "z\n", "", "w</a>"};
+  struct Source {
+    std::vector<std::string> *lines;
+    size_t next;
+  } source = {&lines, 0};
+  auto nextLine = [](void *data) -> char * {
+    Source *s = static_cast<Source *>(data);
+    return s->next < s->lines->size() ? &(*s->lines)[s->next++][0] : nullptr;
+  };
+  events.clear();
+  EXPECT_EQ(kelvo::xmlpRunLines(nextLine, &source), 1);
+  EXPECT_EQ(events, "[\n(a\n-x\\ny\\nz\\n\\nw\n)a\n]\n");
 }
 
 // What the builder writes, the parser reads back unchanged.
