@@ -26,6 +26,7 @@
 #include "kelvoUtils/text.h"
 #include "kelvoUtils/word.h"
 #include "kelvoUtils/linestream.h"
+#include "kelvoUtils/stringlist.h"
 
 /* command line and configuration */
 #include "kelvoUtils/arg.h"
@@ -44,5 +45,9 @@
 
 /* web */
 #include "kelvoUtils/cgi.h"
+
+/* XML */
+#include "kelvoUtils/xmlbuilder.h"
+#include "kelvoUtils/xmlparser.h"
 
 #endif

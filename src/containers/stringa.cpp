@@ -98,6 +98,15 @@ struct Prediction {
   bool aliases = false;  // a %s argument points into the target's storage
 };
 
+// The letters that end a conversion specification.
+struct LetterSet {
+  bool has[256];
+  constexpr explicit LetterSet(const char *letters) : has() {
+    for (; *letters; letters++) has[static_cast<unsigned char>(*letters)] = true;
+  }
+};
+constexpr LetterSet kConversionLetters("diouxXeEfFgGaAcCsSpn%");
+
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 int64_t readNumber(const char *&p) {
@@ -217,30 +226,8 @@ Prediction predictLength(const char *format, va_list *args, const char *lo, cons
         case '\'':
           grouping = true;
           break;
-        case 'd':
-        case 'i':
-        case 'o':
-        case 'u':
-        case 'x':
-        case 'X':
-        case 'e':
-        case 'E':
-        case 'f':
-        case 'F':
-        case 'g':
-        case 'G':
-        case 'a':
-        case 'A':
-        case 'c':
-        case 'C':
-        case 's':
-        case 'S':
-        case 'p':
-        case 'n':
-        case '%':
-          conversion = c;
-          break;
-        default:;  // a flag: '-', '+', ' ', '#', '0'
+        default:  // anything else is a flag: '-', '+', ' ', '#', '0'
+          if (kConversionLetters.has[static_cast<unsigned char>(c)]) conversion = c;
       }
     }
     if (!conversion) {  // the format ends inside a conversion: printed as it stands
