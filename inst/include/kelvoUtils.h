@@ -50,4 +50,12 @@
 #include "kelvoUtils/xmlbuilder.h"
 #include "kelvoUtils/xmlparser.h"
 
+/* microarray files */
+#include "kelvoUtils/maitem.h"
+#include "kelvoUtils/chipfile.h"
+#include "kelvoUtils/cellfile.h"
+#include "kelvoUtils/ciffile.h"
+#include "kelvoUtils/cdffile.h"
+#include "kelvoUtils/expfile.h"
+
 #endif

@@ -1,0 +1,2 @@
+# Microarray chip, cell and chip description files.
+"$KELVO_EXAMPLES_BIN/microarray_demo" "$KELVO_DATA_DIR/microarray"
