@@ -34,6 +34,10 @@
 /* sequence analysis */
 #include "kelvoUtils/sequtil.h"
 #include "kelvoUtils/algutil.h"
+#include "kelvoUtils/seqalign.h"
+#include "kelvoUtils/patmatch.h"
+#include "kelvoUtils/seqprop.h"
+#include "kelvoUtils/seqa.h"
 
 /* report parsers */
 #include "kelvoUtils/blastparser.h"
