@@ -38,6 +38,7 @@
 #include "kelvoUtils/patmatch.h"
 #include "kelvoUtils/seqprop.h"
 #include "kelvoUtils/seqa.h"
+#include "kelvoUtils/promoter.h"
 #include "kelvoUtils/blastdb.h"
 
 /* report parsers */

@@ -104,7 +104,8 @@ double sp_calcPartSpecVol(const char *protein) {
       volume += kVolume[i] * m;
       mass += m;
     }
-    return volume / mass - 0.002125;
+    // 0/0 for a sequence without residues of some mass, as the formula gives.
+    return (mass > 0 ? volume / mass : std::nan("")) - 0.002125;
   });
 }
 
