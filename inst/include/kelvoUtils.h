@@ -34,6 +34,12 @@
 /* sequence analysis */
 #include "kelvoUtils/sequtil.h"
 #include "kelvoUtils/algutil.h"
+#include "kelvoUtils/seqalign.h"
+#include "kelvoUtils/patmatch.h"
+#include "kelvoUtils/seqprop.h"
+#include "kelvoUtils/seqa.h"
+#include "kelvoUtils/promoter.h"
+#include "kelvoUtils/blastdb.h"
 
 /* report parsers */
 #include "kelvoUtils/blastparser.h"

@@ -18,6 +18,7 @@
 #include "kelvoUtils/text.h"
 #include "kelvoUtils/word.h"
 #include "sequence/guard.h"
+#include "sequence/residues.h"
 
 namespace {
 
@@ -596,3 +597,13 @@ char *su_rangeAc_next(void) {
 }
 
 }  // extern "C"
+
+namespace kelvo {
+
+double residueMass(int letter) {
+  return (letter >= 'A' && letter <= 'Z') ? kResidues[letter - 'A'].mass : 0.0;
+}
+
+double waterMass() { return kWaterMass; }
+
+}  // namespace kelvo

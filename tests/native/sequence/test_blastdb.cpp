@@ -1,0 +1,152 @@
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "support/capture.h"
+
+using kelvo_test::captureErr;
+
+namespace {
+
+using Entries = std::vector<std::pair<std::string, std::string>>;
+
+const std::string kDir = std::string(KELVO_TEST_DATA) + "/blastdb/";
+
+// The FASTA file the database was made from: headers and joined sequences.
+Entries readFasta(const std::string &name) {
+  std::ifstream in(kDir + name);
+  EXPECT_TRUE(in.good()) << name;
+  Entries entries;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] == '>')
+      entries.emplace_back(line.substr(1), "");
+    else if (!entries.empty())
+      entries.back().second += line;
+  }
+  return entries;
+}
+
+Entries readDatabase(const std::string &path, int isProtein) {
+  Entries entries;
+  if (bdb_open(path.c_str(), isProtein) < 0) return entries;
+  char *header = nullptr, *seq = nullptr;
+  while (bdb_read_next(&header, &seq)) entries.emplace_back(header, seq);
+  return entries;
+}
+
+std::string lower(std::string s) {
+  for (char &c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string slurp(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+void spit(const std::string &path, const std::string &bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+class BlastdbTest : public kelvo_test::BalancedTest {
+ protected:
+  void SetUp() override {
+    BalancedTest::SetUp();
+    char pattern[] = "/tmp/kelvo-blastdb-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    tmp_ = pattern;
+  }
+  void TearDown() override {
+    for (const char *ext : {".nin", ".nhr", ".nsq", ".pin", ".phr", ".psq"})
+      std::remove((tmp_ + "/db" + ext).c_str());
+    rmdir(tmp_.c_str());
+    warnReset();
+    BalancedTest::TearDown();
+  }
+  // A copy of a fixture database as <tmp>/db, for tests that damage it.
+  std::string copy(const std::string &fixture, bool isProtein) {
+    for (const char *ext : isProtein ? std::vector<const char *>{".pin", ".phr", ".psq"}
+                                     : std::vector<const char *>{".nin", ".nhr", ".nsq"})
+      spit(tmp_ + "/db" + ext, slurp(kDir + fixture + ext));
+    return tmp_ + "/db";
+  }
+  std::string tmp_;
+};
+
+TEST_F(BlastdbTest, NucleotideEntriesComeBackAsWritten) {
+  Entries expected = readFasta("nucl.fa");
+  Entries got = readDatabase(kDir + "nucl", 0);
+  ASSERT_EQ(got.size(), expected.size());
+  for (size_t k = 0; k < got.size(); k++) {
+    EXPECT_EQ(got[k].first, expected[k].first);
+    EXPECT_EQ(got[k].second, lower(expected[k].second)) << expected[k].first;
+  }
+  char *header = nullptr;
+  EXPECT_EQ(bdb_read_next(&header, nullptr), 0);
+}
+
+TEST_F(BlastdbTest, ProteinEntriesComeBackAsWritten) {
+  Entries expected = readFasta("prot.fa");
+  Entries got = readDatabase(kDir + "prot", 1);
+  EXPECT_EQ(got, expected);
+}
+
+TEST_F(BlastdbTest, EitherOutputMayBeLeftOut) {
+  ASSERT_GE(bdb_open((kDir + "prot").c_str(), 1), 0);
+  char *seq = nullptr;
+  ASSERT_EQ(bdb_read_next(nullptr, &seq), 1);
+  EXPECT_STREQ(seq, "ABCDEFGHIKLMNPQRSTVWXYZU");
+  // Opening again starts over.
+  ASSERT_GE(bdb_open((kDir + "prot").c_str(), 1), 0);
+  char *header = nullptr;
+  ASSERT_EQ(bdb_read_next(&header, nullptr), 1);
+  EXPECT_STREQ(header, "p1 every residue letter");
+  ASSERT_GE(bdb_open((kDir + "nucl").c_str(), 0), 0);
+  while (bdb_read_next(nullptr, nullptr)) {
+  }
+}
+
+TEST_F(BlastdbTest, MissingOrDamagedFilesAreRefused) {
+  std::string err = captureErr([&] { EXPECT_EQ(bdb_open((tmp_ + "/none").c_str(), 0), -1); });
+  EXPECT_NE(err.find("bdb_open: could not open database " + tmp_ + "/none.nin"), std::string::npos);
+  EXPECT_EQ(bdb_read_next(nullptr, nullptr), 0);
+
+  std::string db = copy("nucl", false);
+  std::remove((db + ".nhr").c_str());
+  err = captureErr([&] { EXPECT_EQ(bdb_open(db.c_str(), 0), -1); });
+  EXPECT_NE(err.find("could not open database " + db + ".nhr"), std::string::npos);
+
+  // An index cut inside its offset tables.
+  db = copy("nucl", false);
+  std::string index = slurp(db + ".nin");
+  spit(db + ".nin", index.substr(0, index.size() - 6));
+  err = captureErr([&] { EXPECT_EQ(bdb_open(db.c_str(), 0), -1); });
+  EXPECT_NE(err.find("unit4_read failed - please report the bug"), std::string::npos);
+
+  // A sequence file shorter than the offsets say.
+  db = copy("prot", true);
+  std::string seqs = slurp(db + ".psq");
+  spit(db + ".psq", seqs.substr(0, seqs.size() - 10));
+  err = captureErr([&] { EXPECT_EQ(bdb_open(db.c_str(), 1), -1); });
+  EXPECT_NE(err.find("point outside the database files"), std::string::npos);
+}
+
+TEST_F(BlastdbTest, FileShrinkingWhileOpenStopsTheReading) {
+  std::string db = copy("prot", true);
+  ASSERT_GE(bdb_open(db.c_str(), 1), 0);
+  ASSERT_EQ(truncate((db + ".psq").c_str(), 2), 0);
+  char *seq = nullptr;
+  std::string err = captureErr([&] { EXPECT_EQ(bdb_read_next(nullptr, &seq), 0); });
+  EXPECT_NE(err.find("error in bdb_read_next - please report the bug"), std::string::npos);
+  EXPECT_EQ(bdb_read_next(nullptr, &seq), 0);
+}
+
+}  // namespace
