@@ -38,6 +38,7 @@
 /* report parsers */
 #include "kelvoUtils/blastparser.h"
 #include "kelvoUtils/alignparser.h"
+#include "kelvoUtils/patternparser.h"
 
 /* statistics and numerics */
 #include "kelvoUtils/mv.h"
