@@ -39,6 +39,7 @@
 #include "kelvoUtils/blastparser.h"
 #include "kelvoUtils/alignparser.h"
 #include "kelvoUtils/patternparser.h"
+#include "kelvoUtils/msfparser.h"
 
 /* statistics and numerics */
 #include "kelvoUtils/mv.h"
