@@ -46,6 +46,10 @@ int onMsf(int, int count, char **names, char **sequences) {
   return event();
 }
 
+int onSequence(const char *name) { return see(name); }
+int onProduct(int, int) { return event(); }
+int onOligo(int, int, const char *oligo, float, float) { return see(oligo); }
+
 void runAlign(LineStream ls) {
   bap_init();
   bap_register_seqnames(onSeqnames);
@@ -66,8 +70,18 @@ void runMsf(LineStream ls) {
   msfp_run(ls);
 }
 
+void runPrimer3(LineStream ls) {
+  pr3p_init();
+  pr3p_register_sequence(onSequence);
+  pr3p_register_product(onProduct);
+  pr3p_register_forward(onOligo);
+  pr3p_register_reverse(onOligo);
+  pr3p_register_internal(onOligo);
+  pr3p_run(ls);
+}
+
 using Runner = void (*)(LineStream);
-const Runner kRunners[] = {runAlign, runPattern, runMsf};
+const Runner kRunners[] = {runAlign, runPattern, runMsf, runPrimer3};
 
 }  // namespace
 

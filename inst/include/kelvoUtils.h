@@ -40,6 +40,7 @@
 #include "kelvoUtils/alignparser.h"
 #include "kelvoUtils/patternparser.h"
 #include "kelvoUtils/msfparser.h"
+#include "kelvoUtils/primer3parser.h"
 
 /* statistics and numerics */
 #include "kelvoUtils/mv.h"
