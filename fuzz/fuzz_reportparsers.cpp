@@ -50,6 +50,18 @@ int onSequence(const char *name) { return see(name); }
 int onProduct(int, int) { return event(); }
 int onOligo(int, int, const char *oligo, float, float) { return see(oligo); }
 
+int onContig(int count, const char *name, const char *consensus, int *starts, char **names,
+             char **sequences, int *complemented) {
+  see(name);
+  see(consensus);
+  for (int i = 0; i < count; i++) {
+    touched += static_cast<size_t>(starts[i] + complemented[i]);
+    see(names[i]);
+    see(sequences[i]);
+  }
+  return event();
+}
+
 void runAlign(LineStream ls) {
   bap_init();
   bap_register_seqnames(onSeqnames);
@@ -80,8 +92,14 @@ void runPrimer3(LineStream ls) {
   pr3p_run(ls);
 }
 
+void runAce(LineStream ls) {
+  phrlp_init();
+  phrlp_register_contig(onContig);
+  phrlp_run(ls);
+}
+
 using Runner = void (*)(LineStream);
-const Runner kRunners[] = {runAlign, runPattern, runMsf, runPrimer3};
+const Runner kRunners[] = {runAlign, runPattern, runMsf, runPrimer3, runAce};
 
 }  // namespace
 

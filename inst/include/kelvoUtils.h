@@ -41,6 +41,7 @@
 #include "kelvoUtils/patternparser.h"
 #include "kelvoUtils/msfparser.h"
 #include "kelvoUtils/primer3parser.h"
+#include "kelvoUtils/phraplightparser.h"
 
 /* statistics and numerics */
 #include "kelvoUtils/mv.h"
