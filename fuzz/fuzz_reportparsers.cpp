@@ -1,6 +1,7 @@
-// Runs the smaller report parsers over arbitrary text held in memory. The
-// first byte picks the parser (low three bits) and after how many events a
-// callback asks to stop (the rest; 0: never).
+// Runs the pairwise-alignment, pattern, MSF, primer3, ACE and GeneWise
+// parsers over arbitrary text held in memory. The first byte picks the parser
+// (low three bits) and after how many events a callback asks to stop (the
+// rest; 0: never).
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -62,6 +63,18 @@ int onContig(int count, const char *name, const char *consensus, int *starts, ch
   return event();
 }
 
+int onExon(const char *protein, int, int, const char *translated, int, const char *dna, int, int,
+           int, const char *notes) {
+  see(protein);
+  see(translated);
+  see(dna);
+  return see(notes);
+}
+int onIntron(int, int, const char *splice1, const char *splice2) {
+  see(splice1);
+  return see(splice2);
+}
+
 void runAlign(LineStream ls) {
   bap_init();
   bap_register_seqnames(onSeqnames);
@@ -98,8 +111,15 @@ void runAce(LineStream ls) {
   phrlp_run(ls);
 }
 
+void runGeneWise(LineStream ls) {
+  wp_init(1);
+  wp_register_exon(onExon);
+  wp_register_intron(onIntron);
+  wp_run(ls);
+}
+
 using Runner = void (*)(LineStream);
-const Runner kRunners[] = {runAlign, runPattern, runMsf, runPrimer3, runAce};
+const Runner kRunners[] = {runAlign, runPattern, runMsf, runPrimer3, runAce, runGeneWise};
 
 }  // namespace
 

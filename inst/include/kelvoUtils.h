@@ -42,6 +42,7 @@
 #include "kelvoUtils/msfparser.h"
 #include "kelvoUtils/primer3parser.h"
 #include "kelvoUtils/phraplightparser.h"
+#include "kelvoUtils/genewiseparser.h"
 
 /* statistics and numerics */
 #include "kelvoUtils/mv.h"

@@ -114,7 +114,9 @@ bool Run::finish() {
       if (aligned1_[i] == ' ') aligned1_[i] = '-';
       if (aligned2_[i] == ' ') aligned2_[i] = '-';
     }
-    auto toward = [](int *from, int to) { *from += *from < to ? 1 : -1; };
+    auto toward = [](int *from, int to) {
+      *from = kelvo::clampInt(*from + (*from < to ? 1LL : -1LL));
+    };
     size_t first = 0, last = n;
     for (; first < last && (aligned1_[first] == '-' || aligned2_[first] == '-'); first++) {
       if (aligned1_[first] == '-')

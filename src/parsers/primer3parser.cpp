@@ -80,7 +80,8 @@ bool Run::oligoLine(const char *line, Pr3pOligoFunc f) {
   char oligo[101];
   if (std::sscanf(line, "%*s %*s %d %d %f %f %100s", &start, &length, &tm, &gc, oligo) != 5)
     return fail(line);
-  call(f, start, start + length - 1, static_cast<const char *>(oligo), gc, tm);
+  call(f, start, kelvo::clampInt(static_cast<long long>(start) + length - 1),
+       static_cast<const char *>(oligo), gc, tm);
   return true;
 }
 
@@ -115,13 +116,13 @@ bool Run::boulderOligo(const std::string &kind, int pair, int offset, Pr3pOligoF
   std::string line = tag + "=" + it->second;
   if (std::sscanf(it->second.c_str(), "%d,%d", &position, &length) != 2 || length <= 0)
     return fail(line.c_str());
-  int start = kind == "RIGHT" ? position - length + 1 : position;
+  long long start = kind == "RIGHT" ? position - static_cast<long long>(length) + 1 : position;
   auto number = [&](const char *suffix) {
     auto found = record_.find(tag + suffix);
     return found == record_.end() ? 0.0f : std::strtof(found->second.c_str(), nullptr);
   };
-  call(f, start + offset, start + offset + length - 1, record_[tag + "_SEQUENCE"].c_str(),
-       number("_GC_PERCENT"), number("_TM"));
+  call(f, kelvo::clampInt(start + offset), kelvo::clampInt(start + offset + length - 1),
+       record_[tag + "_SEQUENCE"].c_str(), number("_GC_PERCENT"), number("_TM"));
   return true;
 }
 
@@ -130,7 +131,7 @@ bool Run::record() {
   if (record_.count("SEQUENCE_ID")) call(sequenceFunc, record_["SEQUENCE_ID"].c_str());
   int offset = 1;
   if (record_.count("PRIMER_FIRST_BASE_INDEX"))
-    offset = 1 - std::atoi(record_["PRIMER_FIRST_BASE_INDEX"].c_str());
+    offset = kelvo::clampInt(1LL - std::atoi(record_["PRIMER_FIRST_BASE_INDEX"].c_str()));
   for (int pair = 0;; pair++) {
     std::string n = "_" + std::to_string(pair);
     std::string size = "PRIMER_PAIR" + n + "_PRODUCT_SIZE";

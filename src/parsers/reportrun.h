@@ -4,11 +4,18 @@
 #ifndef KELVO_PARSERS_REPORTRUN_H
 #define KELVO_PARSERS_REPORTRUN_H
 
+#include <climits>
+
 #include "kelvoUtils/linestream.h"
 #include "kelvoUtils/log.h"
 #include "sequence/guard.h"
 
 namespace kelvo {
+
+// Coordinates computed from report numbers, kept in the int range.
+inline int clampInt(long long value) {
+  return value > INT_MAX ? INT_MAX : value < INT_MIN ? INT_MIN : static_cast<int>(value);
+}
 
 // Runs body(stream) and returns its result; onFailure when the stream is
 // null or body throws.
