@@ -43,6 +43,12 @@
 
 /* report parsers */
 #include "kelvoUtils/blastparser.h"
+#include "kelvoUtils/alignparser.h"
+#include "kelvoUtils/patternparser.h"
+#include "kelvoUtils/msfparser.h"
+#include "kelvoUtils/primer3parser.h"
+#include "kelvoUtils/phraplightparser.h"
+#include "kelvoUtils/genewiseparser.h"
 
 /* statistics and numerics */
 #include "kelvoUtils/mv.h"
