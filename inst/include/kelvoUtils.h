@@ -45,6 +45,7 @@
 
 /* web */
 #include "kelvoUtils/cgi.h"
+#include "kelvoUtils/html.h"
 
 /* XML */
 #include "kelvoUtils/xmlbuilder.h"
