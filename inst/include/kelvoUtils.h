@@ -46,6 +46,9 @@
 /* web */
 #include "kelvoUtils/cgi.h"
 #include "kelvoUtils/html.h"
+#include "kelvoUtils/biurl.h"
+#include "kelvoUtils/lnk.h"
+#include "kelvoUtils/forest.h"
 
 /* XML */
 #include "kelvoUtils/xmlbuilder.h"
