@@ -49,6 +49,7 @@
 #include "kelvoUtils/biurl.h"
 #include "kelvoUtils/lnk.h"
 #include "kelvoUtils/forest.h"
+#include "kelvoUtils/chem.h"
 
 /* XML */
 #include "kelvoUtils/xmlbuilder.h"
