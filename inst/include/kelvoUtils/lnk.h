@@ -57,6 +57,8 @@ KELVO_API void lnk_text2html(const char *text, Stringa out);
 /* fn(link text) -> accession (copied) or null; needed by swMode. */
 KELVO_API void lnk_registerSWName2SWAccFunc(char *(*fn)(const char *linkText));
 
+/* Destroy, then set the variable to null. */
+#define lnk_textLinkFree(l) ((void)(lnk_textLinkDestroy(l), (l) = NULL))
 #define lnk_textLinksFree(a) ((void)(lnk_textLinksDestroy(a), (a) = NULL))
 
 KELVO_END_DECLS

@@ -72,7 +72,9 @@ TEST_F(ChemTest, CompoundNumbers) {
       continue;
     }
     EXPECT_STREQ(got, c.normal) << c.in;
-    if (c.withUsed) EXPECT_EQ(used, c.used) << c.in;
+    if (c.withUsed) {
+      EXPECT_EQ(used, c.used) << c.in;
+    }
   }
 
   char chop[] = "ZX1234567-001-002", keep[] = "ZX1234567-001";
