@@ -57,6 +57,11 @@
 
 /* web */
 #include "kelvoUtils/cgi.h"
+#include "kelvoUtils/html.h"
+#include "kelvoUtils/biurl.h"
+#include "kelvoUtils/lnk.h"
+#include "kelvoUtils/forest.h"
+#include "kelvoUtils/chem.h"
 
 /* XML */
 #include "kelvoUtils/xmlbuilder.h"
