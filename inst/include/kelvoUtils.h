@@ -61,11 +61,13 @@
 #include "kelvoUtils/biurl.h"
 #include "kelvoUtils/lnk.h"
 #include "kelvoUtils/forest.h"
-#include "kelvoUtils/chem.h"
 
 /* XML */
 #include "kelvoUtils/xmlbuilder.h"
 #include "kelvoUtils/xmlparser.h"
+
+/* chemistry */
+#include "kelvoUtils/chem.h"
 
 /* microarray files */
 #include "kelvoUtils/maitem.h"
