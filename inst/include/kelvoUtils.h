@@ -42,6 +42,8 @@
 #include "kelvoUtils/mv.h"
 #include "kelvoUtils/rcp.h"
 #include "kelvoUtils/stat.h"
+#include "kelvoUtils/cmb.h"
+#include "kelvoUtils/geom.h"
 
 /* web */
 #include "kelvoUtils/cgi.h"
