@@ -44,6 +44,8 @@
 #include "kelvoUtils/stat.h"
 #include "kelvoUtils/cmb.h"
 #include "kelvoUtils/geom.h"
+#include "kelvoUtils/gral.h"
+#include "kelvoUtils/hc.h"
 
 /* web */
 #include "kelvoUtils/cgi.h"
