@@ -183,6 +183,12 @@ TEST_F(StatGroupsTest, Failures) {
   EXPECT_EQ(captureErr([&] { stat_setConds(wrong); }),
             "PROBLEM: stat_setConds: not an Array of StatCondition\n");
   EXPECT_EQ(captureErr([] { stat_getF(); }), "PROBLEM: stat_getF: no conditions\n");
+  Array conds = arrayCreate(1, StatCondition);
+  arrp(conds, 0, StatCondition)->samples = wrong;  // samples of ints
+  EXPECT_EQ(captureErr([&] { stat_setConds(conds); }),
+            "PROBLEM: stat_setConds: samples of condition 0 are not an Array of double\n");
+  EXPECT_EQ(captureErr([] { stat_getF(); }), "PROBLEM: stat_getF: no conditions\n");
+  arrayDestroy(conds);
   arrayDestroy(wrong);
 }
 
