@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "kelvoUtils.h"
+#include "peer_data.h"
 
 namespace {
 
@@ -35,19 +36,8 @@ struct Data {
     }
     matrix.resize(static_cast<size_t>(kSide) * kSide);
     for (double &v : matrix) v = rcp_ran3(&seed) * 2.0 - 1.0;
-    if (const char *dir = std::getenv("KELVO_BENCH_DATA")) {
-      save(dir, "values.bin", values);
-      save(dir, "x.bin", x);
-      save(dir, "y.bin", y);
-      save(dir, "matrix.bin", matrix);
-    }
-  }
-  static void save(const std::string &dir, const char *name, const std::vector<double> &v) {
-    std::string path = dir + "/" + name;
-    if (FILE *f = std::fopen(path.c_str(), "wb")) {
-      std::fwrite(v.data(), sizeof(double), v.size(), f);
-      std::fclose(f);
-    }
+    kelvo_bench::saveForPeer(
+        {{"values.bin", &values}, {"x.bin", &x}, {"y.bin", &y}, {"matrix.bin", &matrix}});
   }
 };
 

@@ -54,6 +54,10 @@
 #include "kelvoUtils/mv.h"
 #include "kelvoUtils/rcp.h"
 #include "kelvoUtils/stat.h"
+#include "kelvoUtils/cmb.h"
+#include "kelvoUtils/geom.h"
+#include "kelvoUtils/gral.h"
+#include "kelvoUtils/hc.h"
 
 /* web */
 #include "kelvoUtils/cgi.h"

@@ -26,11 +26,35 @@
  *   observations: %d"; the result is then NaN, or the count unchanged for the
  *   filters.
  * Module state (one thread): the Gaussian source's mean, sd and seed.
+ *
+ * Group comparisons work on conditions registered with stat_setConds:
+ *
+ *   Array conds = arrayCreate(2, StatCondition);
+ *   for (int c = 0; c < 2; c++) arrp(conds, c, StatCondition)->tag = NULL;
+ *   stat_setConds(conds);                     // creates the sample arrays
+ *   for (int i = 1; i <= 3; i++) {
+ *     arrayPush(arrp(conds, 0, StatCondition)->samples, i, double);      // 1 2 3
+ *     arrayPush(arrp(conds, 1, StatCondition)->samples, i + 3, double);  // 4 5 6
+ *   }
+ *   stat_setConds(conds);                     // again after every change
+ *   double f = stat_getF();                   // 13.5
+ *   double u = stat_getU(), p = stat_getPvalU();   // 0 and 0.1
+ *   arrayDestroy(arrp(conds, 0, StatCondition)->samples);  // the caller's
+ *   arrayDestroy(arrp(conds, 1, StatCondition)->samples);
+ *   arrayDestroy(conds);
+ *
+ * The rank tests share one cached ranking, built by the first rank test
+ * after stat_setConds: the joint ranking of all samples (stat_getH,
+ * stat_getU, stat_getPvalU) or the ranking of paired differences
+ * (stat_getPvalSignedRank). Whatever the cache holds is reused until the next
+ * stat_setConds, so call stat_setConds between the two kinds. A test that
+ * fails with a message returns NaN.
  */
 #ifndef KELVOUTILS_STAT_H
 #define KELVOUTILS_STAT_H
 
 #include "api.h"
+#include "array.h"
 
 /* The largest float, returned where a statistic is undefined. */
 #define STAT_HUGE 3.4028234663852886e+38
@@ -131,6 +155,59 @@ KELVO_API int stat_nalimov1(double *values, int n, int level);
 /* Removes every value with |x - median| / MAD >= 5.2 (sorts); with MAD = 0
  * every value other than the median goes. */
 KELVO_API int stat_x84(double *values, int n);
+
+/* ---- group comparisons ---- */
+
+/* One condition: tag belongs to the caller; samples is an Array of double. */
+typedef struct StatConditionStruct {
+  void *tag;
+  Array samples;
+} StatCondition;
+
+/* Registers the conditions (an Array of StatCondition, kept by pointer, not
+ * copied) and clears the cached ranking. A null samples member is replaced
+ * by a new empty Array of double that the caller owns and destroys. Null
+ * conds removes the registration; an Array of other elements fails with
+ * "stat_setConds: not an Array of StatCondition" (nothing registered). */
+KELVO_API void stat_setConds(Array conds);
+/* One-way ANOVA F over all conditions (empty ones count in the number of
+ * groups); STAT_HUGE without observations, with as many observations as
+ * groups or with no spread inside the groups; NaN for a single group. */
+KELVO_API double stat_getF(void);
+/* Kruskal-Wallis H with the tie correction; STAT_HUGE without observations
+ * or when all observations are tied. */
+KELVO_API double stat_getH(void);
+/* Mann-Whitney U of conditions 0 and 1 (the smaller of U0 and U1). Other
+ * conditions ranked below or between them fail with "stat_getU: error in
+ * calculation". */
+KELVO_API double stat_getU(void);
+/* Two-sided p-value for U: twice the share of the k-subsets of the ranks
+ * 1..N whose sum is at most the rank sum R of the condition with the smaller
+ * mean rank (k its size) - all subsets when there are fewer than 10000, else
+ * 10000 reproducible random ones. Not capped at 1. */
+KELVO_API double stat_getPvalU(void);
+/* Two-sided p-value of the Wilcoxon signed-rank test of the pairs (sample j
+ * of condition 0, sample j of condition 1); equal pairs are dropped. All 2^n
+ * sign patterns for n <= 14 non-zero differences, else 32768 reproducible
+ * random ones; n >= 64 fails. No differences give 2; not capped at 1. */
+KELVO_API double stat_getPvalSignedRank(void);
+
+/* Two-sample scores with the means, variances, medians and stat_ma68 above
+ * (their messages on invalid counts): (mean_a - mean_b)^2 / (var_a +
+ * var_b); (median_a - median_b)^2 / (ma68_a^2 + ma68_b^2), which sorts both
+ * arrays; |mean_a - mean_b| / (sd_a + sd_b). A zero denominator gives an
+ * infinite or NaN score. */
+KELVO_API double stat_fisherScore(const double *a, int na, const double *b, int nb);
+KELVO_API double stat_robustFisherScore(double *a, int na, double *b, int nb);
+KELVO_API double stat_signalToNoiseRatio(const double *a, int na, const double *b, int nb);
+
+/* Fisher's exact test of the 2 x 2 table (a b / c d): returns the
+ * probability of the table given its margins and stores the left
+ * (fewer in cell a), right and two-sided p-values through the outputs (each
+ * may be null). A negative cell fails with "fisher_exact_test: negative
+ * cell count" and gives NaN everywhere. */
+KELVO_API double fisher_exact_test(int a, int b, int c, int d, double *left, double *right,
+                                   double *twoSided);
 
 KELVO_END_DECLS
 

@@ -12,12 +12,16 @@
 
 namespace kelvo_test {
 
-// "key v1 v2 ..." records of tests/oracles/stats_expected.txt.
+// "key v1 v2 ..." records of tests/oracles/stats_expected.txt (or of
+// another file of that format in tests/oracles).
 class Oracle {
  public:
-  static const Oracle &get() {
-    static const Oracle oracle(std::string(KELVO_TEST_ORACLES) + "/stats_expected.txt");
-    return oracle;
+  static const Oracle &get(const std::string &file = "stats_expected.txt") {
+    static std::map<std::string, Oracle> loaded;
+    auto it = loaded.find(file);
+    if (it == loaded.end())
+      it = loaded.emplace(file, Oracle(std::string(KELVO_TEST_ORACLES) + "/" + file)).first;
+    return it->second;
   }
   const std::vector<double> &operator[](const std::string &key) const {
     auto it = values_.find(key);
