@@ -50,4 +50,7 @@
 #include "kelvoUtils/xmlbuilder.h"
 #include "kelvoUtils/xmlparser.h"
 
+/* graphics */
+#include "kelvoUtils/bitmap.h"
+
 #endif
