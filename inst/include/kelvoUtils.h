@@ -52,5 +52,6 @@
 
 /* graphics */
 #include "kelvoUtils/bitmap.h"
+#include "kelvoUtils/graph.h"
 
 #endif
