@@ -136,6 +136,72 @@ KELVO_API void gr_ct_destroy_func(GraphCoordTrans *ct);
 /* Destroys the mapping and sets the variable to null (null: nothing). */
 #define gr_ct_destroy(ct) ((void)((ct) ? (gr_ct_destroy_func(ct), 0) : 0), (ct) = NULL)
 
+/* ---- Labels in the built-in stroke font ----
+ *
+ *   GraphLabel title = {"H2O", "050", "030", {100, 50}, 12, 0, "MC"};
+ *   gr_drawLabel(&title);       // centred on (100, 50), the 2 half size and lower
+ *
+ * Glyphs are drawn with gr_moveto/gr_drawto, so colour, width, pattern and
+ * clipping apply, and they look the same on bitmaps and in SVG. Characters
+ * outside 32..126 are shown as a space, except 128..165, which are shown as
+ * the unaccented base letter of the accented letters of the IBM PC code page
+ * 437 set. */
+typedef struct GraphLabelStruct {
+  const char *text;        /* zero-terminated */
+  const char *sizeCodes;   /* one digit per character: size factor 1.0, 0.9, ... 0.1
+                              for 0..9; may be empty or null */
+  const char *offsetCodes; /* one digit per character: vertical offset in label
+                              sizes, 0 0.0, 1 -0.8, 2 -0.6, 3 -0.4, 4 -0.2,
+                              5 0.0, 6 0.2, 7 0.4, 8 0.6, 9 0.8; may be empty */
+  GraphPoint position;
+  float size;        /* nominal character size (capital height / 0.5) */
+  float angle;       /* degrees, counter-clockwise */
+  char alignment[3]; /* vertical code (B bottom, C 0.4 size, M middle, T top,
+                        U 0.8 size, other: base line) then horizontal code
+                        (C centre, R right, other: left); "LL" is the plain
+                        form */
+} GraphLabel;
+
+/* The label's box relative to its position, unrotated and unaligned:
+ * (0, lowest point <= 0, width, highest point >= 0). */
+KELVO_API void gr_labelBounds(GraphRect *out, const GraphLabel *label);
+/* Draws the label and returns the pen position after its last character.
+ * Position and size must lie within +-1e15 and the angle be finite. */
+KELVO_API GraphPoint gr_drawLabel(const GraphLabel *label);
+/* Draws the label's text (with its size and offset codes) centred in box at
+ * 0.8 of the box height, smaller if needed to fit 0.9 of its width; the
+ * label's position, size, angle and alignment are not used. */
+KELVO_API GraphPoint gr_fitLabel(const GraphLabel *label, const GraphRect *box);
+
+/* ---- Axis labels: steps of 1, 2 or 5 times a power of ten ----
+ *
+ *   double step = gr_al_init(0, 10, 5);   // 2
+ *   while (gr_al_moreLabels()) romsg("%g", gr_al_getLabel());  // 0 2 4 6 8 10
+ *
+ * gr_al_init returns the step (0 and no labels when max <= min; min and max
+ * must be finite) and makes the multiples of the step from min to max the
+ * labels; gr_al_moreLabels advances to the next one (1) or reports the end
+ * (0); gr_al_getLabel is the current one. */
+KELVO_API double gr_al_init(double min, double max, int maxLabels);
+KELVO_API int gr_al_moreLabels(void);
+KELVO_API double gr_al_getLabel(void);
+
+/* ---- Colour conversion ---- */
+typedef struct GraphRgbStruct {
+  float r, g, b; /* 0..1 */
+} GraphRgb;
+typedef struct GraphHsvStruct {
+  float h;    /* degrees */
+  float s, v; /* 0..1 */
+} GraphHsv;
+
+/* For greys (s = 0) h is set to 0 with the warning "gr_rgb2hsv: h undefined". */
+KELVO_API void gr_rgb2hsv(const GraphRgb *in, GraphHsv *out);
+/* Note: in->h is rewritten (divided by 60, or 360 becomes 0). With s = 0 a
+ * hue outside 0..360 (undefined) gives the grey (v, v, v); a hue inside it
+ * gives black with the warning "gr_hsv2rgb: s is 0, h > 0". */
+KELVO_API void gr_hsv2rgb(GraphHsv *in, GraphRgb *out);
+
 KELVO_END_DECLS
 
 #endif
