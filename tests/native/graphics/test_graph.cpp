@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/svg_capture.h"
 #include "support/capture.h"
 
 using kelvo_test::captureErr;
@@ -252,27 +253,8 @@ TEST_F(GraphBitmapTest, BadInputGetsAMessageAndDrawsNothing) {
 
 // ---- SVG ----
 
-// Draws into an SVG document of the given page size and returns its text.
-std::string drawSvg(float width, float height, const std::function<void()> &draw) {
-  FILE *f = std::tmpfile();
-  gr_initForSVG(f, width, height);
-  draw();
-  gr_deinit();
-  std::rewind(f);
-  std::string text;
-  char buf[4096];
-  size_t got;
-  while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
-  std::fclose(f);
-  return text;
-}
-
-// The elements between the two head lines and the end tag.
-std::string body(const std::string &svg) {
-  size_t start = svg.find('\n', svg.find('\n') + 1) + 1;
-  size_t end = svg.rfind("</svg>\n");
-  return end == std::string::npos || end < start ? "?" : svg.substr(start, end - start);
-}
+using kelvo_test::drawSvgDocument;
+using kelvo_test::svgBody;
 
 struct Element {
   std::string tag;
@@ -294,7 +276,7 @@ int onStart(const char *tag, StringList *attributes) {
 class GraphSvgTest : public kelvo_test::BalancedTest {};
 
 TEST_F(GraphSvgTest, DocumentIsWellFormedXml) {
-  std::string svg = drawSvg(200.4f, 100, [] {
+  std::string svg = drawSvgDocument(200.4f, 100, [] {
     GraphRect r = {10, 20, 30, 50};
     GraphPolygon tri = {{0, 10, 5}, {0, 0, 8}, 3};
     GraphPoint a = {1, 1}, b = {5, 5};
@@ -389,13 +371,13 @@ TEST_F(GraphSvgTest, ElementsCarryMappedCoordinates) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    std::string svg = drawSvg(200, 100, [&] {
+    std::string svg = drawSvgDocument(200, 100, [&] {
       gr_setSvgColor(2);
       gr_setLineWidth(2);
       if (c.orientation == 'L') gr_setOrientation('L');
       c.draw();
     });
-    EXPECT_EQ(body(svg), c.expect);
+    EXPECT_EQ(svgBody(svg), c.expect);
   }
   gr_setLineWidth(1);
 }
@@ -405,22 +387,23 @@ TEST_F(GraphSvgTest, ColoursByCodeAndByComponents) {
                          "ff00ff", "00ffff", "ffff00", "aaaaaa", "888888"};
   GraphRect r = {0, 0, 1, 1};
   for (int code = 0; code < 10; code++) {
-    std::string svg = drawSvg(10, 10, [&] {
+    std::string svg = drawSvgDocument(10, 10, [&] {
       gr_setSvgColor(code);
       gr_drawBox(&r);
     });
-    EXPECT_NE(body(svg).find(std::string("stroke=\"#") + table[code]), std::string::npos) << code;
+    EXPECT_NE(svgBody(svg).find(std::string("stroke=\"#") + table[code]), std::string::npos)
+        << code;
   }
   struct Case {
     float r, g, b;
     const char *expect;
   } rgb[] = {{1, 0.5f, 0, "ff7f00"}, {0, 0.1f, 1, "0019ff"}, {2, -1, 0.999f, "fe01fe"}};
   for (const Case &c : rgb) {
-    std::string svg = drawSvg(10, 10, [&] {
+    std::string svg = drawSvgDocument(10, 10, [&] {
       gr_setSvgColorRGB(c.r, c.g, c.b);
       gr_drawBox(&r);
     });
-    EXPECT_NE(body(svg).find(std::string("stroke=\"#") + c.expect), std::string::npos)
+    EXPECT_NE(svgBody(svg).find(std::string("stroke=\"#") + c.expect), std::string::npos)
         << c.expect << "\n"
         << svg;
   }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "graphics/svg_capture.h"
 #include "support/capture.h"
 
 using kelvo_test::captureErr;
@@ -16,21 +17,12 @@ class LabelTest : public kelvo_test::BalancedTest {
     gr_deinit();
     BalancedTest::TearDown();
   }
-  // Draws on a 100 x 100 SVG page and returns the elements written.
+  // Draws on a 100 x 100 SVG page in black and returns the elements written.
   std::string drawSvg(const std::function<void()> &draw) {
-    FILE *f = std::tmpfile();
-    gr_initForSVG(f, 100, 100);
-    gr_setSvgColor(0);
-    draw();
-    gr_deinit();
-    std::rewind(f);
-    std::string text;
-    char buf[4096];
-    size_t got;
-    while ((got = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
-    std::fclose(f);
-    size_t start = text.find('\n', text.find('\n') + 1) + 1;
-    return text.substr(start, text.rfind("</svg>") - start);
+    return kelvo_test::svgBody(kelvo_test::drawSvgDocument(100, 100, [&] {
+      gr_setSvgColor(0);
+      draw();
+    }));
   }
 };
 
