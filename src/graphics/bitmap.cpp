@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "kelvoUtils/hlr.h"
@@ -228,25 +229,31 @@ int bm_floodFill(BitmapObject *bm, int row, int col, int index) {
   struct Pos {
     int row, col;
   };
-  std::vector<Pos> pending;
-  int changed = 0;
-  setPixel(bm, row, col, index);
-  changed++;
-  pending.push_back({row, col});
-  while (!pending.empty()) {
-    const Pos p = pending.back();
-    pending.pop_back();
-    const Pos next[4] = {
-        {p.row - 1, p.col}, {p.row + 1, p.col}, {p.row, p.col - 1}, {p.row, p.col + 1}};
-    for (const Pos &n : next) {
-      if (inside(bm, n.row, n.col) && getPixel(bm, n.row, n.col) == old) {
-        setPixel(bm, n.row, n.col, index);
-        changed++;
-        pending.push_back(n);
+  // A 65535 x 65535 region has more pixels than an int counts.
+  int64_t changed = 0;
+  try {
+    std::vector<Pos> pending;
+    setPixel(bm, row, col, index);
+    changed++;
+    pending.push_back({row, col});
+    while (!pending.empty()) {
+      const Pos p = pending.back();
+      pending.pop_back();
+      const Pos next[4] = {
+          {p.row - 1, p.col}, {p.row + 1, p.col}, {p.row, p.col - 1}, {p.row, p.col + 1}};
+      for (const Pos &n : next) {
+        if (inside(bm, n.row, n.col) && getPixel(bm, n.row, n.col) == old) {
+          setPixel(bm, n.row, n.col, index);
+          changed++;
+          pending.push_back(n);
+        }
       }
     }
+  } catch (const std::bad_alloc &) {
+    die("bm_floodFill: out of memory after %lld pixels; the region is only partly filled",
+        static_cast<long long>(changed));
   }
-  return changed;
+  return changed > INT_MAX ? INT_MAX : static_cast<int>(changed);
 }
 
 BitmapColor bm_getMostAbundantColor(BitmapObject *bm) {

@@ -83,7 +83,8 @@ KELVO_API BitmapObject *bm_changeBitPerPix(BitmapObject *bm, int bitsPerPixel);
 /* Sets the 4-connected region of pixels sharing the index of (row, col) to
  * index (masked to the pixel width) and returns the number of pixels set;
  * 0 when the pixel already has that index. Needs memory proportional to the
- * region, not stack. A position outside the bitmap fails (result 0). */
+ * region, not stack. A position outside the bitmap fails (result 0). The
+ * count is capped at INT_MAX (a 65535 x 65535 region holds more). */
 KELVO_API int bm_floodFill(BitmapObject *bm, int row, int col, int index);
 
 /* Table entry of the most frequent pixel index (lowest index on a tie). */
