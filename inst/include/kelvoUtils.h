@@ -70,6 +70,10 @@
 #include "kelvoUtils/xmlbuilder.h"
 #include "kelvoUtils/xmlparser.h"
 
+/* graphics */
+#include "kelvoUtils/bitmap.h"
+#include "kelvoUtils/graph.h"
+
 /* chemistry */
 #include "kelvoUtils/chem.h"
 
