@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes the HMMER report fixtures of this folder with the programs of Debian's
 # hmmer package. All sequences are generated here from a fixed seed
-# (Park-Miller generator in awk): two families of ungapped related sequences
+# (random-sequences.awk, one folder up): two families of ungapped related sequences
 # (read by hmmbuild as aligned FASTA) give two profiles, and the targets hold
 # copies of them, so every run writes the same inputs.
 #
@@ -12,19 +12,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-awk -v seed=20261215 '
-function rnd() { seed = (seed * 16807) % 2147483647; return seed / 2147483647 }
-function pick(alphabet) { return substr(alphabet, int(rnd() * length(alphabet)) + 1, 1) }
-function randSeq(alphabet, n,   s, i) { s = ""; for (i = 0; i < n; i++) s = s pick(alphabet); return s }
-function mutate(seq, alphabet, rate,   s, i, c) {
-  s = ""
-  for (i = 1; i <= length(seq); i++) { c = substr(seq, i, 1); s = s (rnd() < rate ? pick(alphabet) : c) }
-  return s
-}
-function fasta(file, header, seq,   i) {
-  print ">" header > file
-  for (i = 1; i <= length(seq); i += 60) print substr(seq, i, 60) > file
-}
+cat >gen.awk <<'EOF'
 BEGIN {
   AA = "ACDEFGHIKLMNPQRSTVWY"
   d1 = randSeq(AA, 70); d2 = randSeq(AA, 160)
@@ -42,7 +30,9 @@ BEGIN {
   fasta("queries.fa", "kvq_0001 query with both domains", randSeq(AA, 10) mutate(d2, AA, 0.15) randSeq(AA, 30) mutate(d1, AA, 0.15))
   fasta("queries.fa", "kvq_0002 random protein", randSeq(AA, 120))
   fasta("random.fa", "kvq_0003 random protein", randSeq(AA, 140))
-}'
+}
+EOF
+awk -v seed=20261215 -f "$here/../random-sequences.awk" -f gen.awk
 
 hmmbuild -n dom1 --amino dom1.hmm fam1.fa >hmmbuild.txt
 hmmbuild -n dom2 --amino dom2.hmm fam2.fa >/dev/null
