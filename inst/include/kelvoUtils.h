@@ -37,6 +37,7 @@
 
 /* report parsers */
 #include "kelvoUtils/blastparser.h"
+#include "kelvoUtils/fastaparser.h"
 
 /* statistics and numerics */
 #include "kelvoUtils/mv.h"

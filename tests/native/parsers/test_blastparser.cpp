@@ -12,8 +12,12 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/events.h"
 
 using kelvo_test::captureErr;
+using kelvo_test::format;
+using kelvo_test::lines;
+using kelvo_test::readFile;
 
 namespace {
 
@@ -22,18 +26,6 @@ namespace {
 
 std::vector<std::string> events;
 int stopAfter = -1;  // the callback with this event number returns 0
-
-std::string format(const char *fmt, ...) KELVO_PRINTF(1, 2);
-std::string format(const char *fmt, ...) {
-  va_list args, again;
-  va_start(args, fmt);
-  va_copy(again, args);
-  std::string text(static_cast<size_t>(vsnprintf(nullptr, 0, fmt, args)), '\0');
-  vsnprintf(&text[0], text.size() + 1, fmt, again);
-  va_end(again);
-  va_end(args);
-  return text;
-}
 
 int record(const std::string &event) {
   events.push_back(event);
@@ -93,20 +85,6 @@ std::string runOnText(const std::string &text) {
   std::string printed = captureErr([&] { bp_run(ls); });
   ls_destroy(ls);
   return printed;
-}
-
-std::string readFile(const std::string &path) {
-  std::ifstream in(path);
-  std::stringstream content;
-  content << in.rdbuf();
-  return content.str();
-}
-
-std::vector<std::string> lines(const std::string &text) {
-  std::vector<std::string> out;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) out.push_back(line);
-  return out;
 }
 
 class BlastParserTest : public kelvo_test::BalancedTest {
