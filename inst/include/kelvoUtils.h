@@ -38,6 +38,7 @@
 /* report parsers */
 #include "kelvoUtils/blastparser.h"
 #include "kelvoUtils/fastaparser.h"
+#include "kelvoUtils/hmmerparser.h"
 
 /* statistics and numerics */
 #include "kelvoUtils/mv.h"
