@@ -6,7 +6,8 @@
  *
  * Columns: target, domain number, score, independent E-value, alignment
  * from, alignment to, model from, model to, identity % (of the alignment
- * columns). The first query of the report is read.
+ * columns). Every query of the report is read, one run of the parser each;
+ * the file lines before each query's rows name it.
  */
 #include <ctype.h>
 #include <kelvoUtils.h>
@@ -26,7 +27,11 @@ static int domainCount;
 static int current = -1; /* the domain whose alignment is being read */
 static int headerShown;  /* the table's header follows the report's file lines */
 
+/* Each query's events start with the program name. */
 static int onProgName(const char *name) {
+  domainCount = 0;
+  current = -1;
+  headerShown = 0;
   printf("# program: %s\n", name);
   return 1;
 }
@@ -106,7 +111,7 @@ int main(int argc, char **argv) {
   hmmp_register_domain(onDomain);
   hmmp_register_domainAli(onDomainAli);
   hmmp_register_domainSeq(onDomainSeq);
-  hmmp_run(ls);
+  while (!ls_isEof(ls)) hmmp_run(ls);
   ls_destroy(ls);
   return 0;
 }

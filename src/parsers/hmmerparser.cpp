@@ -79,6 +79,14 @@ constexpr unsigned kAlignmentsBit = 0x8;
 // Buffers live for the process and are reused by every run.
 std::string modelString, matchString, targetString;
 
+// The header of the report being read, for the runs that read its further
+// queries (the header comes once, before the first query).
+struct Header {
+  std::string progName, query, db;
+  bool hasProgName = false, hasQuery = false, hasDb = false;
+};
+Header header;
+
 std::vector<std::string> words(const char *line) {
   std::vector<std::string> out;
   const char *p = skipBlanks(line);
@@ -113,8 +121,10 @@ class Run {
   void parse();
 
  private:
+  bool nextQuery();
   bool handle(const char *line);  // false: the run ends
   bool readProgram(const char *line);
+  bool fileLine(bool isQuery, const std::string &name);
   bool readHitLine(const char *line);
   bool readDomainLine(const char *line);
   bool readDomainHeader(const char *line);
@@ -143,12 +153,42 @@ void Run::parse() {
   modelString.clear();
   matchString.clear();
   targetString.clear();
+  if (ls_lineCountGet(ls_) == 0) {
+    header = Header{};
+  } else if (!nextQuery()) {
+    return;
+  }
   const char *line;
   while (!stopped_ && (line = ls_nextLine(ls_)) != nullptr) {
     if (startsWith(line, "//") || startsWith(line, "Internal pipeline ")) break;
     if (!handle(line)) break;
   }
   if (!stopped_) deliverAlignment();
+}
+
+// A run on a stream read before goes on with the report's next query: it
+// skips to that query's "Query:" line and gives the report's header events
+// again. A program line met first starts a new report. Returns false when
+// the run ends (end of input or a callback said stop).
+bool Run::nextQuery() {
+  const char *line;
+  while ((line = ls_nextLine(ls_)) != nullptr) {
+    if (startsWith(line, "# hmm") || startsWith(line, "# phmmer")) {
+      header = Header{};
+      return handle(line);
+    }
+    if (!startsWith(line, "Query:")) continue;
+    progName_ = header.progName;
+    if (header.hasProgName && callbacks.progName && !answer(callbacks.progName(progName_.c_str())))
+      return false;
+    if (header.hasQuery && callbacks.query && !answer(callbacks.query(header.query.c_str())))
+      return false;
+    if (header.hasDb && callbacks.db && !answer(callbacks.db(header.db.c_str()))) return false;
+    state_ = kHitList;
+    sequenceFileSeen_ = true;
+    return true;
+  }
+  return false;
 }
 
 void Run::expectState(unsigned bit, const char *line) {
@@ -180,8 +220,7 @@ bool Run::handle(const char *line) {
     bool isQuery = contains(line, "HMM file:");
     std::string name = fileName(line);
     state_ = sequenceFileSeen_ ? kHitList : kHeaderSecond;
-    if (isQuery) return !callbacks.query || answer(callbacks.query(name.c_str()));
-    return !callbacks.db || answer(callbacks.db(name.c_str()));
+    return fileLine(isQuery, name);
   }
   if (startsWith(line, "# query sequence file:") ||
       startsWith(line, "# target sequence database:")) {
@@ -190,8 +229,7 @@ bool Run::handle(const char *line) {
     std::string name = fileName(line);
     state_ = kHitList;
     sequenceFileSeen_ = true;
-    if (isQuery) return !callbacks.query || answer(callbacks.query(name.c_str()));
-    return !callbacks.db || answer(callbacks.db(name.c_str()));
+    return fileLine(isQuery, name);
   }
   if ((state_ & kHitList) != 0) {
     if (contains(line, "[No hits detected that satisfy reporting thresholds]")) {
@@ -247,6 +285,18 @@ bool Run::handle(const char *line) {
   return true;
 }
 
+// The query or target file named by the header.
+bool Run::fileLine(bool isQuery, const std::string &name) {
+  if (isQuery) {
+    header.query = name;
+    header.hasQuery = true;
+    return !callbacks.query || answer(callbacks.query(name.c_str()));
+  }
+  header.db = name;
+  header.hasDb = true;
+  return !callbacks.db || answer(callbacks.db(name.c_str()));
+}
+
 // "# hmmsearch :: search profile(s) against a sequence database"; the log of
 // hmmbuild may come first.
 bool Run::readProgram(const char *line) {
@@ -260,6 +310,8 @@ bool Run::readProgram(const char *line) {
     if (line == nullptr) return false;
     progName_ = wordAt(line + 2, kProgNameMax);
   }
+  header.progName = progName_;
+  header.hasProgName = true;
   return !callbacks.progName || answer(callbacks.progName(progName_.c_str()));
 }
 

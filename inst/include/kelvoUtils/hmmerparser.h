@@ -34,6 +34,12 @@
  *     domain, the next target or the end of the query).
  * A query without hits gives progName, query and db only.
  *
+ * A report of several queries is read by calling hmmp_run again on the same
+ * stream: each further run goes on with the next query and gives the same
+ * events, starting with progName, query and db of the report's header.
+ *
+ *   while (!ls_isEof(ls)) hmmp_run(ls);
+ *
  * Strings handed to callbacks belong to the parser and are valid only during
  * the call; copy what you keep. Registrations and buffers are module-wide:
  * one run at a time, and a callback must not start another hmmp_run.
@@ -99,7 +105,8 @@ KELVO_API void hmmp_register_domainSeq(HmmpDomainSeqFunc f);
 
 /* Parses the report of the first query of the stream: up to its "//" line,
  * its pipeline statistics, the end of input or until a callback returns 0.
- * The caller still destroys the stream. */
+ * On a stream read from before (by an earlier run), parses the next query
+ * of the report. The caller still destroys the stream. */
 KELVO_API void hmmp_run(LineStream stream);
 
 KELVO_END_DECLS

@@ -145,6 +145,18 @@ Expected expectedFromReport(const std::string &text) {
   return out;
 }
 
+// Each query of a report as a report of its own: the header, then the
+// query's part.
+std::vector<std::string> splitQueries(const std::string &text) {
+  std::string head;
+  std::vector<std::string> out;
+  for (const std::string &line : kelvo_test::lines(text)) {
+    if (line.rfind("Query:", 0) == 0) out.push_back(head);
+    (out.empty() ? head : out.back()) += line + "\n";
+  }
+  return out;
+}
+
 size_t residues(const std::string &s, char gap) {
   return s.size() - static_cast<size_t>(std::count(s.begin(), s.end(), gap));
 }
@@ -152,35 +164,49 @@ size_t residues(const std::string &s, char gap) {
 class HmmerFixtureTest : public HmmerParserTest,
                          public ::testing::WithParamInterface<const char *> {};
 
+// One run per query, as many as the report holds; a run at the end of the
+// input gives nothing.
 TEST_P(HmmerFixtureTest, EventsMatchWhatTheReportStates) {
   std::string path = std::string(KELVO_TEST_DATA) + "/hmmer/" + GetParam();
   std::string text = kelvo_test::readFile(path);
   ASSERT_FALSE(text.empty()) << path;
-  Expected expected = expectedFromReport(text);
-  ASSERT_GE(expected.events.size(), 3u);
+  std::vector<std::string> queries = splitQueries(text);
+  ASSERT_FALSE(queries.empty());
 
-  log.events.clear();
-  domainSeqs.clear();
   LineStream ls = ls_createFromFile(path.c_str());
   ASSERT_NE(ls, nullptr);
-  EXPECT_EQ(captureErr([&] { hmmp_run(ls); }), "");
-  ls_destroy(ls);
-  EXPECT_EQ(log.events, expected.events);
+  size_t run = 0;
+  for (; run <= queries.size() && !ls_isEof(ls); run++) {
+    SCOPED_TRACE("query " + std::to_string(run + 1));
+    log.events.clear();
+    domainSeqs.clear();
+    EXPECT_EQ(captureErr([&] { hmmp_run(ls); }), "");
+    if (run == queries.size()) {
+      EXPECT_TRUE(log.events.empty());
+      continue;
+    }
+    Expected expected = expectedFromReport(queries[run]);
+    ASSERT_GE(expected.events.size(), 3u);
+    EXPECT_EQ(log.events, expected.events);
 
-  // Each alignment, joined over its blocks without the annotation lines,
-  // covers the ranges its domain-table line states.
-  ASSERT_EQ(domainSeqs.size(), expected.ranges.size());
-  for (size_t i = 0; i < domainSeqs.size(); i++) {
-    const DomainStrings &d = domainSeqs[i];
-    const std::vector<int> &r = expected.ranges[i];
-    SCOPED_TRACE(d.model + "\n" + d.match + "\n" + d.target);
-    ASSERT_EQ(r.size(), 4u);
-    EXPECT_EQ(d.model, d.model2);
-    EXPECT_EQ(d.match.size(), d.model.size());
-    EXPECT_EQ(d.target.size(), d.model.size());
-    EXPECT_EQ(residues(d.target, '-'), static_cast<size_t>(r[1] - r[0] + 1));
-    EXPECT_EQ(residues(d.model, '.'), static_cast<size_t>(r[3] - r[2] + 1));
+    // Each alignment, joined over its blocks without the annotation lines,
+    // covers the ranges its domain-table line states.
+    ASSERT_EQ(domainSeqs.size(), expected.ranges.size());
+    for (size_t i = 0; i < domainSeqs.size(); i++) {
+      const DomainStrings &d = domainSeqs[i];
+      const std::vector<int> &r = expected.ranges[i];
+      SCOPED_TRACE(d.model + "\n" + d.match + "\n" + d.target);
+      ASSERT_EQ(r.size(), 4u);
+      EXPECT_EQ(d.model, d.model2);
+      EXPECT_EQ(d.match.size(), d.model.size());
+      EXPECT_EQ(d.target.size(), d.model.size());
+      EXPECT_EQ(residues(d.target, '-'), static_cast<size_t>(r[1] - r[0] + 1));
+      EXPECT_EQ(residues(d.model, '.'), static_cast<size_t>(r[3] - r[2] + 1));
+    }
   }
+  EXPECT_TRUE(ls_isEof(ls));
+  EXPECT_GE(run, queries.size());
+  ls_destroy(ls);
 }
 
 INSTANTIATE_TEST_SUITE_P(Reports, HmmerFixtureTest,
@@ -248,11 +274,20 @@ TEST_F(HmmerParserTest, DomainsAndTheirAlignmentsInReportOrder) {
   EXPECT_EQ(domainSeqs[1].match, "g+  m ");
 }
 
-TEST_F(HmmerParserTest, ParsingEndsAtTheFirstQuery) {
-  std::string second = "//\nQuery:  dom2  [M=9]\n" + kHits + kDomains;
-  EXPECT_EQ(runOnText(kHeader + kHits + kDomains + kAlignments + second), "");
+TEST_F(HmmerParserTest, ARunEndsAtTheFirstQueryAndTheNextRunReadsTheNext) {
+  std::string text =
+      kHeader + kHits + kDomains + kAlignments + "//\nQuery:  dom2  [M=9]\n" + kHits + "//\n";
+  std::vector<char> buffer(text.begin(), text.end());
+  buffer.push_back('\0');
+  LineStream ls = ls_createFromBuffer(buffer.data());
+  hmmp_run(ls);
   EXPECT_EQ(std::count(log.events.begin(), log.events.end(), "domainSeq"), 2);
   EXPECT_EQ(log.events.back(), "domainSeq");
+  log.events.clear();
+  hmmp_run(ls);
+  EXPECT_EQ(log.events, (std::vector<std::string>{"progName hmmsearch", "query d1.hmm", "db db.fa",
+                                                  "summary t1|two copies|243 5.3e-77 43.7 2"}));
+  ls_destroy(ls);
 }
 
 TEST_F(HmmerParserTest, LinesInTheWrongPlaceAreReportedAndReadAnyway) {
