@@ -49,6 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   report_fuzz::eventsLeft =
       (choice >> 1) == 0 ? -1 : static_cast<int>(choice >> 1);  // -1: never stop
 
-  report_fuzz::runOverText(data, size, hmmp_run);
+  // Further runs read the report's further queries.
+  report_fuzz::runOverText(data, size, [](LineStream ls) {
+    for (int run = 0; run < 4 && !ls_isEof(ls); run++) hmmp_run(ls);
+  });
   return 0;
 }
