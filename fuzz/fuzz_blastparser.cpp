@@ -2,22 +2,14 @@
 // byte picks which callbacks are registered and after how many events a
 // callback asks to stop, so that all the paths of a run are reached.
 #include <cstdint>
-#include <cstring>
-#include <vector>
 
 #include "kelvoUtils.h"
+#include "report_fuzz.h"
 
 namespace {
 
-int eventsLeft = 0;
-size_t touched = 0;
-
-// Every callback reads its strings (so that a bad pointer shows) and counts.
-int event() { return --eventsLeft != 0; }
-int see(const char *s) {
-  touched += std::strlen(s);
-  return event();
-}
+using report_fuzz::event;
+using report_fuzz::see;
 
 int onBegin() { return event(); }
 int onProgName(const char *name) { return see(name); }
@@ -47,8 +39,6 @@ int onEnd() { return event(); }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
   unsigned choice = data[0];
-  std::vector<char> text(data + 1, data + size);
-  text.push_back('\0');
 
   bp_init();
   bp_register_begin((choice & 1) ? onBegin : nullptr);
@@ -63,10 +53,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (choice & 4) bp_register_HSPSeq(onHSPSeq);
   bp_register_subjectEnd(onSubjectEnd);
   bp_register_end(onEnd);
-  eventsLeft = (choice >> 3) == 0 ? -1 : static_cast<int>(choice >> 3);  // -1: never stop
+  report_fuzz::eventsLeft =
+      (choice >> 3) == 0 ? -1 : static_cast<int>(choice >> 3);  // -1: never stop
 
-  LineStream ls = ls_createFromBuffer(text.data());
-  bp_run(ls);
-  ls_destroy(ls);
+  report_fuzz::runOverText(data, size, bp_run);
   return 0;
 }

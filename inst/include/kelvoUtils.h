@@ -43,6 +43,8 @@
 
 /* report parsers */
 #include "kelvoUtils/blastparser.h"
+#include "kelvoUtils/fastaparser.h"
+#include "kelvoUtils/hmmerparser.h"
 #include "kelvoUtils/alignparser.h"
 #include "kelvoUtils/patternparser.h"
 #include "kelvoUtils/msfparser.h"

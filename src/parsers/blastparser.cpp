@@ -36,6 +36,7 @@
 #include <string>
 
 #include "kelvoUtils/log.h"
+#include "parsers/reportline.h"
 
 namespace {
 
@@ -692,23 +693,7 @@ void bp_register_HSPSeq(BpHSPSeqFunc f) {
 }
 
 void bp_run(LineStream stream) {
-  if (stream == nullptr) {
-    // Usually a stream that could not be created: show why.
-    die("%s", warnCount(nullptr, nullptr) > 0 ? warnReport() : "bp_run: invalid LineStream");
-    return;
-  }
-  if (ls_lineCountGet(stream) > 0) {
-    die("bp_run: the stream has been read from already");
-    return;
-  }
-  try {
-    ls_bufferSet(stream, 1);
-    Run(stream).parse();
-  } catch (const std::bad_alloc &) {
-    die("bp_run: out of memory");
-  } catch (...) {
-    die("bp_run: unexpected failure");
-  }
+  kelvo::report::guardedRun(stream, "bp_run", true, [](LineStream ls) { Run(ls).parse(); });
 }
 
 }  // extern "C"

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the BLAST report fixtures of this folder with the BLAST+ programs of
 # Debian's ncbi-blast+ package. All sequences are generated here from a fixed
-# seed (Park-Miller generator in awk), so every run writes the same inputs;
-# the reports then differ only where BLAST+ itself changes between versions.
+# seed (random-sequences.awk, one folder up), so every run writes the same
+# inputs; the reports then differ only where BLAST+ changes between versions.
 #
 # Usage: bash make-reports.sh        (writes *.txt next to this script)
 set -euo pipefail
@@ -12,43 +12,10 @@ trap 'rm -rf "$work"' EXIT
 cd "$work"
 
 # Writes the FASTA inputs: prot.fa / nuc.fa (databases) and the query files.
-awk -v seed=20261215 '
-function rnd() { seed = (seed * 16807) % 2147483647; return seed / 2147483647 }
-function pick(alphabet) { return substr(alphabet, int(rnd() * length(alphabet)) + 1, 1) }
-function randSeq(alphabet, n,   s, i) { s = ""; for (i = 0; i < n; i++) s = s pick(alphabet); return s }
-# Replaces a share of the positions by random letters.
-function mutate(seq, alphabet, rate,   s, i, c) {
-  s = ""
-  for (i = 1; i <= length(seq); i++) { c = substr(seq, i, 1); s = s (rnd() < rate ? pick(alphabet) : c) }
-  return s
-}
-function revcomp(seq,   s, i, c) {
-  s = ""
-  for (i = length(seq); i >= 1; i--) { c = substr(seq, i, 1); s = s substr("TGCA", index("ACGT", c), 1) }
-  return s
-}
-# A DNA sequence that translates to the protein, with random codon choice.
-function backTranslate(prot,   s, i, n, list) {
-  s = ""
-  for (i = 1; i <= length(prot); i++) {
-    n = split(codons[substr(prot, i, 1)], list, ",")
-    s = s list[int(rnd() * n) + 1]
-  }
-  return s
-}
-function fasta(file, header, seq,   i) {
-  print ">" header > file
-  for (i = 1; i <= length(seq); i += 60) print substr(seq, i, 60) > file
-}
+cat >gen.awk <<'EOF'
 BEGIN {
   AA = "ACDEFGHIKLMNPQRSTVWY"; NT = "ACGT"
-  codons["A"] = "GCT,GCC,GCA,GCG"; codons["C"] = "TGT,TGC"; codons["D"] = "GAT,GAC"
-  codons["E"] = "GAA,GAG"; codons["F"] = "TTT,TTC"; codons["G"] = "GGT,GGC,GGA,GGG"
-  codons["H"] = "CAT,CAC"; codons["I"] = "ATT,ATC,ATA"; codons["K"] = "AAA,AAG"
-  codons["L"] = "TTA,TTG,CTT,CTC,CTA,CTG"; codons["M"] = "ATG"; codons["N"] = "AAT,AAC"
-  codons["P"] = "CCT,CCC,CCA,CCG"; codons["Q"] = "CAA,CAG"; codons["R"] = "CGT,CGC,CGA,CGG,AGA,AGG"
-  codons["S"] = "TCT,TCC,TCA,TCG,AGT,AGC"; codons["T"] = "ACT,ACC,ACA,ACG"
-  codons["V"] = "GTT,GTC,GTA,GTG"; codons["W"] = "TGG"; codons["Y"] = "TAT,TAC"
+  initCodons()
 
   p1 = randSeq(AA, 320); p2 = randSeq(AA, 250); p3 = randSeq(AA, 180); p4 = randSeq(AA, 400)
   n1 = randSeq(NT, 900); n2 = randSeq(NT, 700)
@@ -99,7 +66,9 @@ BEGIN {
   fasta("q_two_a.fa", "kvq_0501 protein query three", p4)
   fasta("q_two_a.fa", "kvq_0502 random protein without relatives", randSeq(AA, 120))
   fasta("q_two_b.fa", "kvq_0601 dna two", n2)
-}'
+}
+EOF
+awk -v seed=20261215 -f "$here/../random-sequences.awk" -f gen.awk
 
 makeblastdb -in prot.fa -dbtype prot -out prot -title "kelvo test proteins" >/dev/null
 makeblastdb -in nuc.fa -dbtype nucl -out nuc -title "kelvo test nucleotides" >/dev/null
