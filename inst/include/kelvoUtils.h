@@ -27,6 +27,8 @@
 #include "kelvoUtils/word.h"
 #include "kelvoUtils/linestream.h"
 #include "kelvoUtils/stringlist.h"
+#include "kelvoUtils/avl.h"
+#include "kelvoUtils/hash.h"
 
 /* command line and configuration */
 #include "kelvoUtils/arg.h"
