@@ -32,6 +32,8 @@
 
 /* command line and configuration */
 #include "kelvoUtils/arg.h"
+#include "kelvoUtils/pty.h"
+#include "kelvoUtils/rdbu.h"
 
 /* sequence analysis */
 #include "kelvoUtils/sequtil.h"
