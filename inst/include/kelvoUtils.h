@@ -34,6 +34,7 @@
 #include "kelvoUtils/arg.h"
 #include "kelvoUtils/pty.h"
 #include "kelvoUtils/rdbu.h"
+#include "kelvoUtils/eval.h"
 
 /* sequence analysis */
 #include "kelvoUtils/sequtil.h"
