@@ -103,6 +103,8 @@ TEST(LoginInfo, GatheredFromFilesAndCommandLineOnce) {
   writeFile(home + "/.login_db", "homeuser/homepw@homedb\n");
   writeFile(work + "/.login_db", "-/-@workdb\n");
   writeFile(file, "fileuser/-@-\n");
+  const char *oldHome = getenv("HOME");
+  std::string savedHome = oldHome ? oldHome : "";
   setenv("HOME", home.c_str(), 1);
   setenv("RDBU_DEBUG", "1", 1);
   char cwd[4096];
@@ -136,6 +138,10 @@ TEST(LoginInfo, GatheredFromFilesAndCommandLineOnce) {
 
   ASSERT_EQ(chdir(cwd), 0);
   unsetenv("RDBU_DEBUG");
+  if (oldHome)
+    setenv("HOME", savedHome.c_str(), 1);
+  else
+    unsetenv("HOME");
   for (const std::string &p : {home + "/.login_db", work + "/.login_db", file, home, work, dir})
     std::remove(p.c_str());
 }
