@@ -27,9 +27,14 @@
 #include "kelvoUtils/word.h"
 #include "kelvoUtils/linestream.h"
 #include "kelvoUtils/stringlist.h"
+#include "kelvoUtils/avl.h"
+#include "kelvoUtils/hash.h"
 
 /* command line and configuration */
 #include "kelvoUtils/arg.h"
+#include "kelvoUtils/pty.h"
+#include "kelvoUtils/rdbu.h"
+#include "kelvoUtils/eval.h"
 
 /* sequence analysis */
 #include "kelvoUtils/sequtil.h"

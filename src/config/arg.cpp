@@ -11,9 +11,10 @@
 #include <cstring>
 #include <memory>
 #include <new>
-
 #include <string>
 #include <vector>
+
+#include "config/arg_internal.h"
 #include "kelvoUtils/log.h"
 
 namespace {
@@ -31,9 +32,9 @@ struct Parsed {
 struct ArgState {
   // Our own copies of argv; everything handed out points into these.
   std::vector<std::unique_ptr<char[]>> copies;
-  const char *progName = nullptr;           // copies[0], or null without argv[0]
-  bool namesBuilt = false;                  // known names exist (arg_init was called)
-  bool parsed = false;                      // the command line itself was parsed
+  const char *progName = nullptr;       // copies[0], or null without argv[0]
+  bool namesBuilt = false;              // known names exist (arg_init was called)
+  bool parsed = false;                  // the command line itself was parsed
   std::vector<std::string> knownNames;  // sorted, compared exactly
   std::vector<Parsed> records;
 
@@ -281,6 +282,19 @@ bool checkName(const char *name) {
 }
 
 }  // namespace
+
+namespace kelvo {
+
+bool argIsDeclared(const char *name) {
+  if (!state.parsed || !name) return false;
+  try {
+    return std::binary_search(state.knownNames.begin(), state.knownNames.end(), std::string(name));
+  } catch (const std::bad_alloc &) {
+    return false;
+  }
+}
+
+}  // namespace kelvo
 
 extern "C" {
 
