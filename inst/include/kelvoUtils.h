@@ -27,6 +27,7 @@
 #include "kelvoUtils/word.h"
 #include "kelvoUtils/linestream.h"
 #include "kelvoUtils/stringlist.h"
+#include "kelvoUtils/altr.h"
 
 /* command line and configuration */
 #include "kelvoUtils/arg.h"
