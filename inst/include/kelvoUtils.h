@@ -46,6 +46,7 @@
 
 /* web */
 #include "kelvoUtils/cgi.h"
+#include "kelvoUtils/cgimp.h"
 
 /* XML */
 #include "kelvoUtils/xmlbuilder.h"
