@@ -47,6 +47,7 @@
 /* web */
 #include "kelvoUtils/cgi.h"
 #include "kelvoUtils/cgimp.h"
+#include "kelvoUtils/wwwsess.h"
 
 /* XML */
 #include "kelvoUtils/xmlbuilder.h"

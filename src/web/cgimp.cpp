@@ -1,7 +1,6 @@
 // Multipart form reader: the body of a multipart/form-data request, part by part.
 #include "kelvoUtils/cgimp.h"
 
-#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -57,8 +56,13 @@ bool validBoundary(const char *line, size_t length) {
 }
 
 const char *findBytes(const char *from, const char *to, const char *what, size_t whatLen) {
-  const char *at = std::search(from, to, what, what + whatLen);
-  return at == to ? nullptr : at;
+  if (to <= from) return nullptr;
+  return static_cast<const char *>(memmem(from, static_cast<size_t>(to - from), what, whatLen));
+}
+
+const char *findByte(const char *from, const char *to, char c) {
+  if (to <= from) return nullptr;
+  return static_cast<const char *>(std::memchr(from, c, static_cast<size_t>(to - from)));
 }
 
 const char *findCrLf(const char *from, const char *to) { return findBytes(from, to, "\r\n", 2); }
@@ -86,11 +90,10 @@ bool startsWith(const char *from, const char *to, const char *prefix) {
 
 // The text between the two double quotes that follow at (within the line).
 bool quotedValue(const char *at, const char *lineEnd, std::string &out) {
-  const char *open = std::find(at, lineEnd, '"');
-  if (open == lineEnd) return false;
-  const char *close = std::find(open + 1, lineEnd, '"');
-  if (close == lineEnd) return false;
-  out.assign(open + 1, close);
+  const char *open = findByte(at, lineEnd, '"');
+  const char *close = open ? findByte(open + 1, lineEnd, '"') : nullptr;
+  if (!close) return false;
+  out.assign(open + 1, static_cast<size_t>(close - open - 1));
   return true;
 }
 
@@ -166,7 +169,7 @@ int nextPart(Stringa name, Stringa value, Stringa filename, Stringa contentType)
   const char *partEnd = findBytes(part, bodyEnd, boundary.data(), boundary.size());
   if (!partEnd) return 0;
   long long after = (partEnd - body) + static_cast<long long>(boundary.size()) + 2;
-  cursor = static_cast<int>(std::min<long long>(after, bodyLen));
+  cursor = static_cast<int>(after < bodyLen ? after : bodyLen);
 
   const char *line1End = findCrLf(part, partEnd);
   if (!line1End) return noDelimiter(part, partEnd);
@@ -186,7 +189,7 @@ int nextPart(Stringa name, Stringa value, Stringa filename, Stringa contentType)
   const char *data = line2End + 2;
   if (line2End != line2) {
     if (!startsWith(line2, line2End, "Content-Type: ")) return invalidPart(part, partEnd);
-    type.assign(line2 + 14, line2End);
+    type.assign(line2 + 14, static_cast<size_t>(line2End - line2 - 14));
     const char *line3End = findCrLf(data, partEnd);
     if (!line3End) return noDelimiter(part, partEnd);
     if (line3End != data) return invalidPart(part, partEnd);
@@ -198,8 +201,9 @@ int nextPart(Stringa name, Stringa value, Stringa filename, Stringa contentType)
 
   setText(name, fieldName);
   if (type.empty()) {
-    std::string text(data, dataEnd);
-    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    std::string text;
+    for (const char *p = data; p < dataEnd; p++)
+      if (*p != '\r') text += *p;
     setText(value, text);  // as text: it ends at a zero byte
   } else if (!setBytes(value, data, static_cast<size_t>(dataEnd - data))) {
     return 0;
