@@ -47,6 +47,7 @@
 /* web */
 #include "kelvoUtils/cgi.h"
 #include "kelvoUtils/cgimp.h"
+#include "kelvoUtils/htmlform.h"
 #include "kelvoUtils/wwwsess.h"
 
 /* XML */
