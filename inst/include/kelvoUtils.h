@@ -48,6 +48,7 @@
 #include "kelvoUtils/cgi.h"
 #include "kelvoUtils/cgimp.h"
 #include "kelvoUtils/htmlform.h"
+#include "kelvoUtils/pd.h"
 #include "kelvoUtils/wwwsess.h"
 
 /* XML */
