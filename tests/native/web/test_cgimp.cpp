@@ -1,6 +1,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -204,6 +206,30 @@ TEST_F(CgiMpRequestTest, ReadsTheBodyOnce) {
   // what follows the announced length stays unread
   char rest[32] = {};
   EXPECT_EQ(read(0, rest, sizeof rest - 1), 14);
+}
+
+std::string readFile(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A body as curl sends it (tests/data/multipart/make.sh states what it sent).
+TEST_F(CgiMpRequestTest, BodyFromARealClient) {
+  const std::string dir = KELVO_TEST_DATA "/multipart/";
+  std::string body = readFile(dir + "curl_form.body");
+  std::string type = readFile(dir + "curl_form.type");
+  ASSERT_FALSE(body.empty());
+  type.pop_back();  // the line end
+  request(type.c_str(), body, std::to_string(body.size()));
+  ASSERT_EQ(cgiMpInit(), 1);
+  const std::string upload("line 1\r\n--\r\n\0\0\xff\xfe\r\n--not-the-boundary\r\nend", 41);
+  std::vector<Part> expected = {{"user", "ann", "", ""},
+                                {"note", "two\nlines", "", ""},
+                                {"upload", upload, "bytes.bin", "application/octet-stream"},
+                                {"nothing", "", "empty.txt", ""},
+                                {"table", "id,name\n1,aspirin\n", "data.csv", "text/csv"}};
+  EXPECT_EQ(parts(), expected);
+  cgiMpDeinit();
 }
 
 TEST_F(CgiMpRequestTest, OtherRequestsAndShortBodies) {
