@@ -119,6 +119,13 @@ std::string safeFileName(const std::string &sent) {
   return name;
 }
 
+// No control characters (a zero byte would cut the text short).
+bool printable(const std::string &text) {
+  for (unsigned char c : text)
+    if (c < 0x20 || c == 0x7F) return false;
+  return true;
+}
+
 void setText(Stringa s, const std::string &text) {
   if (s) stringCpy(s, text.c_str());
 }
@@ -190,6 +197,7 @@ int nextPart(Stringa name, Stringa value, Stringa filename, Stringa contentType)
   if (line2End != line2) {
     if (!startsWith(line2, line2End, "Content-Type: ")) return invalidPart(part, partEnd);
     type.assign(line2 + 14, static_cast<size_t>(line2End - line2 - 14));
+    if (!printable(type)) return invalidPart(part, partEnd);
     const char *line3End = findCrLf(data, partEnd);
     if (!line3End) return noDelimiter(part, partEnd);
     if (line3End != data) return invalidPart(part, partEnd);

@@ -138,6 +138,10 @@ TEST_F(CgiMpTest, MalformedBodiesAndPartsFail) {
       {"no line end before the boundary",
        "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"a\"" + closing(),
        "PROBLEM: cgiMpNext(): no line delimiter found until next boundary: "},
+      {"control character in the content type",
+       "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"a\"\r\nContent-Type: " +
+           std::string("\0x", 2) + "\r\n\r\nx\r\n" + closing(),
+       "PROBLEM: cgiMpNext(): invalid part format: "},
       {"data not followed by a line end",
        "--" + kBoundary + "\r\nContent-Disposition: form-data; name=\"a\"\r\n\r\nx" + closing(),
        "PROBLEM: cgiMpNext(): invalid part format: "},
