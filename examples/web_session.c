@@ -4,10 +4,12 @@
  * that brings the cookie back is greeted as the session's user.
  *
  * From a shell, with the variables a web server would set:
- *   KELVO_SESSION_KEY=... HTTP_HOST=localhost CONTENT_TYPE='multipart/form-data; boundary=b' \
+ *   HTTP_HOST=localhost CONTENT_TYPE='multipart/form-data; boundary=b' \
  *     CONTENT_LENGTH=<bytes> ./web_session < body
- *   KELVO_SESSION_KEY=... HTTP_HOST=localhost HTTP_COOKIE='sess=...' ./web_session
- * The session key is the site's secret: every request must use the same one.
+ *   HTTP_HOST=localhost HTTP_COOKIE='sess=...' ./web_session
+ * With KELVO_SESSION_KEY set (16 bytes or more, the same in every request)
+ * the cookie carries a check value and a changed or foreign cookie is no
+ * session; without it the session rests on the cipher alone.
  */
 #include <kelvoUtils.h>
 #include <stdio.h>
@@ -27,7 +29,8 @@ int main(void) {
   cgiInit();
   const char *key = getenv("KELVO_SESSION_KEY");
   if (key && strlen(key) >= 16) wwwsess_keySet((const unsigned char *)key, (int)strlen(key));
-  /* the pass-through cipher keeps the demo readable; real sites register a real one */
+  /* the pass-through cipher keeps the demo readable but protects nothing;
+     real sites register a real one and set a key */
   wwwsess_register_encrypt(wwwsession_identEncrypt);
   wwwsess_register_decrypt(wwwsession_identDecrypt);
   pd_siteHostSet("localhost");

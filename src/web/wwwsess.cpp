@@ -1,10 +1,7 @@
-// Web sessions: login time, user and password in an encrypted, keyed cookie.
+// Web sessions: login time, user and password in an encrypted cookie, with a
+// check value once the site has set a key.
 #include "kelvoUtils/wwwsess.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -26,7 +23,7 @@ WwwsessCryptFunc encryptor = nullptr;
 WwwsessCryptFunc decryptor = nullptr;
 std::string bakedValue;
 std::string identEncrypted, identDecrypted;
-std::string sessionKey;  // empty until set or drawn
+std::string sessionKey;  // empty: no key set, cookies carry no check value
 
 // ---- SHA-256 and HMAC, for the check value ----
 
@@ -148,30 +145,10 @@ bool equalInConstantTime(const unsigned char *a, const unsigned char *b, size_t 
   return diff == 0;
 }
 
-// The session key; without a set one, 32 bytes from /dev/urandom for this process.
-const std::string *key() {
-  if (!sessionKey.empty()) return &sessionKey;
-  unsigned char bytes[32];
-  int fd = open("/dev/urandom", O_RDONLY | O_CLOEXEC);
-  size_t got = 0;
-  while (fd >= 0 && got < sizeof bytes) {
-    ssize_t n = read(fd, bytes + got, sizeof bytes - got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  if (fd >= 0) close(fd);
-  if (got < sizeof bytes) {
-    die("wwwsess: cannot read a session key from /dev/urandom");
-    return nullptr;
-  }
-  sessionKey.assign(reinterpret_cast<const char *>(bytes), sizeof bytes);
-  return &sessionKey;
-}
-
 // ---- the cookie value ----
 
-// Encrypted block and its check value, as altr text; null after a failure.
+// Encrypted block, followed by its check value when a key is set, as altr
+// text; null after a failure.
 const char *bake(const char *user, const char *password) {
   if (!user || !password) {
     die("wwwsess_bakeCookieValue: null user or password");
@@ -196,8 +173,6 @@ const char *bake(const char *user, const char *password) {
     die("wwwsess_bakeCookieValue: no encryptor defined");
     return nullptr;
   }
-  const std::string *k = key();
-  if (!k) return nullptr;
   int outLen = 0;
   const char *encrypted = encryptor(block.data(), static_cast<int>(block.size()), &outLen);
   if (!encrypted || outLen <= 0 || outLen > INT_MAX / 4) {
@@ -205,9 +180,11 @@ const char *bake(const char *user, const char *password) {
     return nullptr;
   }
   std::string sealed(encrypted, static_cast<size_t>(outLen));
-  unsigned char tag[32];
-  hmacSha256(*k, sealed.data(), sealed.size(), tag);
-  sealed.append(reinterpret_cast<const char *>(tag), kTagSize);
+  if (!sessionKey.empty()) {
+    unsigned char tag[32];
+    hmacSha256(sessionKey, sealed.data(), sealed.size(), tag);
+    sealed.append(reinterpret_cast<const char *>(tag), kTagSize);
+  }
   altr_init();
   const char *text = altr_bytes(sealed.data(), static_cast<int>(sealed.size()));
   if (text) bakedValue = text;
@@ -265,17 +242,18 @@ void check(const char *cookieName, char **user, char **password, int *age) {
   const char *decoded = altr_read(cookie, &len);
   std::string sealed = decoded ? std::string(decoded, static_cast<size_t>(len)) : std::string();
   altr_end();
-  if (sealed.size() < 8 + kTagSize) return;
-  const std::string *k = key();
-  if (!k) return;
-  size_t dataLen = sealed.size() - kTagSize;
-  unsigned char tag[32];
-  hmacSha256(*k, sealed.data(), dataLen, tag);
-  if (!equalInConstantTime(tag, reinterpret_cast<const unsigned char *>(sealed.data() + dataLen),
-                           kTagSize)) {
-    warnAdd("wwwsess_check",
-            "session cookie fails its check value (forged, or baked with another key)");
-    return;
+  const size_t tagLen = sessionKey.empty() ? 0 : kTagSize;
+  if (sealed.size() < 8 + tagLen) return;
+  size_t dataLen = sealed.size() - tagLen;
+  if (tagLen) {
+    unsigned char tag[32];
+    hmacSha256(sessionKey, sealed.data(), dataLen, tag);
+    if (!equalInConstantTime(tag, reinterpret_cast<const unsigned char *>(sealed.data() + dataLen),
+                             kTagSize)) {
+      warnAdd("wwwsess_check",
+              "session cookie fails its check value (forged, or baked with another key)");
+      return;
+    }
   }
   if (!decryptor) {
     die("wwwsess_check: no decryptor defined");
@@ -351,6 +329,10 @@ char *wwwsession_identDecrypt(const char *in, int len, int *outLen) {
 }
 
 void wwwsess_keySet(const unsigned char *keyBytes, int len) {
+  if (!keyBytes && len == 0) {
+    sessionKey.clear();
+    return;
+  }
   if (!keyBytes || len < 16 || len > 1024) {
     die("wwwsess_keySet: a key of 16 to 1024 bytes is needed (got %d)", keyBytes ? len : 0);
     return;

@@ -1,14 +1,15 @@
 /* kelvoUtils/wwwsess.h - login sessions of CGI programs in a browser cookie.
  *
  * The cookie carries the login time, the user and the password, encrypted by
- * a cipher that the program registers and written as altr text (altr.h),
- * followed by a check value keyed with the session key: a cookie that the
- * library did not bake with the same key is no session.
+ * a cipher that the program registers and written as altr text (altr.h).
+ * A site that sets a key with wwwsess_keySet also gets a check value in the
+ * cookie: then a cookie that the library did not bake with the same key is
+ * no session.
  *
  *   #include <kelvoUtils.h>
  *
  *   cgiInit();
- *   wwwsess_keySet(key, 32);   // the site's secret, the same in every request
+ *   wwwsess_keySet(key, 32);   // optional: the site's secret, the same in every request
  *   wwwsess_register_encrypt(myEncrypt);
  *   wwwsess_register_decrypt(myDecrypt);
  *   char *user = NULL, *password = NULL;
@@ -20,15 +21,25 @@
  *   hlr_free(user);
  *   hlr_free(password);
  *
- * The session key: without wwwsess_keySet every process draws its own from
- * /dev/urandom, so a session then lasts only within one process (enough for
- * wwwsess_fake and tests). A CGI program runs once per request and must set
- * the site's key, at least 16 bytes kept secret on the server.
+ * Cookie value without a key (the default): the block of login time (4
+ * bytes, 32-bit, machine byte order), user, tab, password and a zero byte,
+ * passed through the encryptor and altr-encoded, nothing more. Any program
+ * that registers the same cipher pair can bake and read such cookies.
+ *
+ * Tamper-evident sessions: setting a key (at least 16 bytes, kept secret on
+ * the server, the same in every request) is how a site makes its sessions
+ * tamper-evident. The cookie then carries a 16-byte HMAC-SHA256 check value
+ * over the encrypted block, compared in constant time; a cookie without a
+ * valid one (changed, made by hand, baked without a key or with another
+ * key) is no session. With no key the integrity of a session rests entirely
+ * on the registered cipher: whoever can produce what the decryptor accepts
+ * can log in as anybody.
  *
  * The pass-through pair wwwsession_identEncrypt / wwwsession_identDecrypt
- * leaves the password readable in the cookie; programs that keep sessions
- * in earnest register a real cipher. Cookies are HttpOnly and SameSite=Lax,
- * and Secure under HTTPS (cgiConstructCookie).
+ * gives no integrity and no secrecy (the password is readable in the
+ * cookie); it is meant for tests and local tools. Programs that keep
+ * sessions in earnest register a real cipher, a key, or both. Cookies are
+ * HttpOnly and SameSite=Lax, and Secure under HTTPS (cgiConstructCookie).
  */
 #ifndef KELVOUTILS_WWWSESS_H
 #define KELVOUTILS_WWWSESS_H
@@ -51,7 +62,10 @@ KELVO_API void wwwsess_register_decrypt(WwwsessCryptFunc decrypt);
 KELVO_API char *wwwsession_identEncrypt(const char *in, int len, int *outLen);
 KELVO_API char *wwwsession_identDecrypt(const char *in, int len, int *outLen);
 
-/* The key of the check value (len of 16 to 1024 bytes, copied). */
+/* Sets the key of the check value (len of 16 to 1024 bytes, copied); from
+ * then on cookies are baked with a check value and only cookies with a
+ * valid one are sessions. wwwsess_keySet(NULL, 0) removes the key: cookies
+ * are the plain value again. */
 KELVO_API void wwwsess_keySet(const unsigned char *key, int len);
 
 /* Sends the CGI header with a session cookie for user and password (no tab

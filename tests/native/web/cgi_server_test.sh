@@ -61,6 +61,10 @@ if [ -n "$session_program" ]; then
 #!/bin/sh
 KELVO_SESSION_KEY=server-test-site-key-0123 LD_LIBRARY_PATH="$work/cgi-bin" exec "$work/cgi-bin/web_session.bin"
 EOF
+  cat >"$work/cgi-bin/web_session_nokey" <<EOF
+#!/bin/sh
+LD_LIBRARY_PATH="$work/cgi-bin" exec "$work/cgi-bin/web_session.bin"
+EOF
 fi
 chmod -R a+rX "$work/cgi-bin" "$work/htdocs"
 chmod 755 "$work"/cgi-bin/*
@@ -219,6 +223,14 @@ if [ -n "$session_program" ]; then
   request forged -b "sess=QfZfA0ann0x0000000000000000000000000000000000" \
     "http://127.0.0.1:$port/cgi-bin/web_session"
   check "session: forged cookie is no session" contains "$work/forged.body" "User: [unknown]"
+  # A site without a key: the plain cookie of one request is the session of the next.
+  request plain -F 'user=bob' "http://127.0.0.1:$port/cgi-bin/web_session_nokey"
+  plain=$(tr -d '\r' <"$work/plain.head" | sed -n 's/^Set-Cookie: \(sess=[^;]*\);.*/\1/p')
+  request plainback -b "$plain" "http://127.0.0.1:$port/cgi-bin/web_session_nokey"
+  check "session without key: user back" contains "$work/plainback.body" "welcome back, bob"
+  request plainkeyed -b "$plain" "http://127.0.0.1:$port/cgi-bin/web_session"
+  check "session without key: no session where a key is set" \
+    contains "$work/plainkeyed.body" "User: [unknown]"
 fi
 
 stop_server

@@ -1,4 +1,7 @@
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <string>
 
 #include "support/capture.h"
@@ -10,6 +13,18 @@ namespace {
 
 const unsigned char kKey[] = "0123456789abcdef-site-key";
 const unsigned char kOtherKey[] = "fedcba9876543210-other-key";
+
+// The cookie header for a session block as documented: time, user, tab,
+// password, zero byte, altr-encoded (pass-through cipher).
+std::string cookieOf(int32_t loginTime, const std::string &user, const std::string &password) {
+  std::string block(4, '\0');
+  std::memcpy(&block[0], &loginTime, 4);
+  block += user + '\t' + password + '\0';
+  altr_init();
+  std::string value = altr_bytes(block.data(), static_cast<int>(block.size()));
+  altr_end();
+  return "sess=" + std::string(cgiEncodeW(value.c_str()));
+}
 
 struct Session {
   std::string user, password;
@@ -26,12 +41,13 @@ class WwwsessTest : public kelvo_test::BalancedTest {
     warnReset();
     wwwsess_register_encrypt(wwwsession_identEncrypt);
     wwwsess_register_decrypt(wwwsession_identDecrypt);
-    wwwsess_keySet(kKey, 16);
+    wwwsess_keySet(nullptr, 0);  // the default: no key
   }
   void TearDown() override {
     for (const char *name : {"HTTP_COOKIE", "HTTP_HOST", "HTTPS"}) unsetenv(name);
     kelvo::cgiResetState();
     warnReset();
+    wwwsess_keySet(nullptr, 0);
     BalancedTest::TearDown();
   }
 
@@ -76,7 +92,28 @@ TEST_F(WwwsessTest, NoSessionWithoutCookieOrAfterLogout) {
   EXPECT_FALSE(check().found);
 }
 
-TEST_F(WwwsessTest, ForgedOrForeignCookiesAreNoSession) {
+// Without a key the value is the plain block: a cookie that another process
+// (the previous request) wrote is a session, and so is one made by hand.
+TEST_F(WwwsessTest, WithoutKeyTheValueIsThePlainBlock) {
+  int32_t now = static_cast<int32_t>(std::time(nullptr));
+  ASSERT_EQ(wwwsess_fake("sess", "ann", "secret"), 0);
+  const std::string baked = std::getenv("HTTP_COOKIE");
+  EXPECT_TRUE(baked == cookieOf(now, "ann", "secret") ||
+              baked == cookieOf(now + 1, "ann", "secret"))
+      << baked;
+
+  setenv("HTTP_COOKIE", cookieOf(now - 120, "bob", "pw").c_str(), 1);
+  Session s = check();
+  ASSERT_TRUE(s.found);
+  EXPECT_EQ(s.user, "bob");
+  EXPECT_EQ(s.password, "pw");
+  EXPECT_GE(s.age, 120);
+  EXPECT_LE(s.age, 125);
+  EXPECT_EQ(warnCount("wwwsess_check", ""), 0);
+}
+
+TEST_F(WwwsessTest, WithKeyForgedOrForeignCookiesAreNoSession) {
+  wwwsess_keySet(kKey, 16);
   ASSERT_EQ(wwwsess_fake("sess", "u", "p"), 0);
   const std::string genuine = std::getenv("HTTP_COOKIE");
 
@@ -93,12 +130,9 @@ TEST_F(WwwsessTest, ForgedOrForeignCookiesAreNoSession) {
   setenv("HTTP_COOKIE", tampered.c_str(), 1);
   EXPECT_FALSE(check().found);
 
-  // a block built by hand without the check value: user "admin"
-  std::string block = std::string(4, '\0') + "admin\tx" + std::string(1, '\0');
-  altr_init();
-  std::string value = altr_bytes(block.data(), static_cast<int>(block.size()));
-  altr_end();
-  setenv("HTTP_COOKIE", ("sess=" + std::string(cgiEncodeW(value.c_str()))).c_str(), 1);
+  // a plain block without the check value, by hand or from a site without a key
+  setenv("HTTP_COOKIE", cookieOf(static_cast<int32_t>(std::time(nullptr)), "admin", "x").c_str(),
+         1);
   EXPECT_FALSE(check().found);
 }
 
