@@ -29,6 +29,7 @@
 #include "kelvoUtils/stringlist.h"
 #include "kelvoUtils/avl.h"
 #include "kelvoUtils/hash.h"
+#include "kelvoUtils/altr.h"
 
 /* command line and configuration */
 #include "kelvoUtils/arg.h"
@@ -72,6 +73,10 @@
 #include "kelvoUtils/biurl.h"
 #include "kelvoUtils/lnk.h"
 #include "kelvoUtils/forest.h"
+#include "kelvoUtils/cgimp.h"
+#include "kelvoUtils/htmlform.h"
+#include "kelvoUtils/pd.h"
+#include "kelvoUtils/wwwsess.h"
 
 /* XML */
 #include "kelvoUtils/xmlbuilder.h"

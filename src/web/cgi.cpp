@@ -281,19 +281,6 @@ std::string quoted(const char *requestData) { return kelvo::htmlEscape(requestDa
 
 // ---- form data ----
 
-// CONTENT_LENGTH must be a plain decimal from 0 to INT_MAX.
-bool parseContentLength(const char *text, int *length) {
-  if (!*text) return false;
-  long long value = 0;
-  for (const char *p = text; *p; p++) {
-    if (*p < '0' || *p > '9') return false;
-    value = value * 10 + (*p - '0');
-    if (value > INT_MAX) return false;
-  }
-  *length = static_cast<int>(value);
-  return true;
-}
-
 void dropForm() {
   hlr_free(formBuf);
   formLen = 0;
@@ -316,7 +303,7 @@ void loadBody() {
   formLen = 0;
   if (!lengthText) return;
   int length = 0;
-  if (!parseContentLength(lengthText, &length)) {
+  if (!kelvo::cgiParseContentLength(lengthText, &length)) {
     bodyTried = true;
     die("cgiGetNextPair: CONTENT_LENGTH is not a byte count: '%s'", quoted(lengthText).c_str());
     return;
@@ -324,14 +311,7 @@ void loadBody() {
   if (length == 0) return;
   bodyTried = true;
   if (!allocForm(length)) return;
-  int got = 0;
-  while (got < length) {
-    ssize_t n = read(0, formBuf + got, static_cast<size_t>(length - got));
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    got += static_cast<int>(n);
-  }
-  if (got < length) {
+  if (!kelvo::cgiReadStdin(formBuf, length)) {
     dropForm();
     die("cgiGetNextPair fread error - please report the bug");
     return;
@@ -430,6 +410,29 @@ bool urlAppendPart(const char *function, char later, const char *word) {
 }  // namespace
 
 namespace kelvo {
+
+bool cgiParseContentLength(const char *text, int *length) {
+  if (!text || !*text) return false;
+  long long value = 0;
+  for (const char *p = text; *p; p++) {
+    if (*p < '0' || *p > '9') return false;
+    value = value * 10 + (*p - '0');
+    if (value > INT_MAX) return false;
+  }
+  *length = static_cast<int>(value);
+  return true;
+}
+
+bool cgiReadStdin(char *buffer, int length) {
+  int got = 0;
+  while (got < length) {
+    ssize_t n = read(0, buffer + got, static_cast<size_t>(length - got));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    got += static_cast<int>(n);
+  }
+  return got == length;
+}
 
 void cgiResetState() {
   headerPrinted = 0;

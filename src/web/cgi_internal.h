@@ -12,6 +12,12 @@ namespace kelvo {
 void cgiResetState();
 // Makes the given bytes the form data, as cgiGet2Post does with the query string.
 void cgiFormSet(const char *data, size_t length);
+// CONTENT_LENGTH must be a plain decimal from 0 to INT_MAX; false otherwise
+// (also for null).
+bool cgiParseContentLength(const char *text, int *length);
+// Reads exactly length bytes from standard input (descriptor 0, never
+// more); false when fewer arrive.
+bool cgiReadStdin(char *buffer, int length);
 // HTML escaping as html_encode does it, into a std::string.
 std::string htmlEscape(const char *in, bool keepTags);
 

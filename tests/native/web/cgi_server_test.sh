@@ -5,11 +5,13 @@
 # The server started here is stopped by its pid.
 #
 # Usage: cgi_server_test.sh apache2|lighttpd <cgi_form program> <folder of libkelvoUtils.so>
+#          [<web_session program>]
 # Exit status 0: all checks passed; 1: a check failed; 77: no server to run.
 set -uo pipefail
 server=$1
 program=$2
 libdir=$3
+session_program=${4:-}
 export PATH="$PATH:/usr/sbin:/sbin"
 
 install_server() {
@@ -53,8 +55,19 @@ cat >"$work/cgi-bin/cgi_form" <<EOF
 #!/bin/sh
 LD_LIBRARY_PATH="$work/cgi-bin" exec "$work/cgi-bin/cgi_form.bin"
 EOF
+if [ -n "$session_program" ]; then
+  cp "$session_program" "$work/cgi-bin/web_session.bin"
+  cat >"$work/cgi-bin/web_session" <<EOF
+#!/bin/sh
+KELVO_SESSION_KEY=server-test-site-key-0123 LD_LIBRARY_PATH="$work/cgi-bin" exec "$work/cgi-bin/web_session.bin"
+EOF
+  cat >"$work/cgi-bin/web_session_nokey" <<EOF
+#!/bin/sh
+LD_LIBRARY_PATH="$work/cgi-bin" exec "$work/cgi-bin/web_session.bin"
+EOF
+fi
 chmod -R a+rX "$work/cgi-bin" "$work/htdocs"
-chmod 755 "$work/cgi-bin/cgi_form" "$work/cgi-bin/cgi_form.bin"
+chmod 755 "$work"/cgi-bin/*
 runAs=""
 if [ "$(id -u)" = 0 ]; then
   runAs=www-data
@@ -190,6 +203,35 @@ check "cookie: next value set" has_line_like "$work/cookie.head" "$(cookieLine 4
 
 request userid -b 'uservisits=9' "$base"
 check "cookie: only whole names match" contains "$work/userid.body" "<p>visit 1</p>"
+
+if [ -n "$session_program" ]; then
+  # A multipart form with an upload as curl sends it, then the session cookie sent back.
+  printf 'a,b\r\n1,2\n' >"$work/upload.csv"
+  request upload -F 'user=ann <x>' -F 'role=editor' \
+    -F "upload=@$work/upload.csv;type=text/csv;filename=../../up.csv" \
+    "http://127.0.0.1:$port/cgi-bin/web_session"
+  check "upload: status 200" has_line_like "$work/upload.head" "HTTP/1\.[01] 200 OK$cr"
+  check "upload: session cookie set" has_line_like "$work/upload.head" \
+    "Set-Cookie: sess=[^;]+; path=/; HttpOnly; SameSite=Lax;$cr"
+  check "upload: user shown escaped" contains "$work/upload.body" "User: ann &lt;x&gt;</div>"
+  check "upload: file read whole, name without folders" contains "$work/upload.body" \
+    "<p>upload upload: 9 bytes of text/csv, kept as uploads/up.csv</p>"
+  check "upload: form filled" contains "$work/upload.body" "<option value=editor selected>"
+  session=$(tr -d '\r' <"$work/upload.head" | sed -n 's/^Set-Cookie: \(sess=[^;]*\);.*/\1/p')
+  request back -b "$session" "http://127.0.0.1:$port/cgi-bin/web_session"
+  check "session: user back" contains "$work/back.body" "welcome back, ann &lt;x&gt;"
+  request forged -b "sess=QfZfA0ann0x0000000000000000000000000000000000" \
+    "http://127.0.0.1:$port/cgi-bin/web_session"
+  check "session: forged cookie is no session" contains "$work/forged.body" "User: [unknown]"
+  # A site without a key: the plain cookie of one request is the session of the next.
+  request plain -F 'user=bob' "http://127.0.0.1:$port/cgi-bin/web_session_nokey"
+  plain=$(tr -d '\r' <"$work/plain.head" | sed -n 's/^Set-Cookie: \(sess=[^;]*\);.*/\1/p')
+  request plainback -b "$plain" "http://127.0.0.1:$port/cgi-bin/web_session_nokey"
+  check "session without key: user back" contains "$work/plainback.body" "welcome back, bob"
+  request plainkeyed -b "$plain" "http://127.0.0.1:$port/cgi-bin/web_session"
+  check "session without key: no session where a key is set" \
+    contains "$work/plainkeyed.body" "User: [unknown]"
+fi
 
 stop_server
 if [ "$failures" -ne 0 ]; then
