@@ -13,6 +13,7 @@
 
 #include "kelvoUtils/linestream.h"
 #include "kelvoUtils/log.h"
+#include "parsers/reportrun.h"
 
 namespace kelvo {
 namespace report {
@@ -81,32 +82,28 @@ inline const char *expect(const char *p, const char *literal) {
   return std::strncmp(p, literal, n) == 0 ? p + n : nullptr;
 }
 
-// The checks every run operation makes before parse(stream) and the guard
-// that keeps exceptions inside: function names the operation in messages.
-// With fresh set, the stream must not have been read from, and gets its one
-// line of push-back.
+// The checks every run operation makes before parse(stream), on top of
+// runReport's: function names the operation in messages. With fresh set, the
+// stream must not have been read from, and gets its one line of push-back.
+// Running out of memory is reported by runReport; any other exception as an
+// unexpected failure.
 template <class Parse>
 void guardedRun(LineStream stream, const char *function, bool fresh, Parse parse) {
-  if (stream == nullptr) {
-    // Usually a stream that could not be created: show why.
-    if (warnCount(nullptr, nullptr) > 0)
-      die("%s", warnReport());
-    else
-      die("%s: invalid LineStream", function);
-    return;
-  }
-  if (fresh && ls_lineCountGet(stream) > 0) {
-    die("%s: the stream has been read from already", function);
-    return;
-  }
-  try {
-    if (fresh) ls_bufferSet(stream, 1);
-    parse(stream);
-  } catch (const std::bad_alloc &) {
-    die("%s: out of memory", function);
-  } catch (...) {
-    die("%s: unexpected failure", function);
-  }
+  runReport(function, stream, false, [&](LineStream ls) {
+    if (fresh && ls_lineCountGet(ls) > 0) {
+      die("%s: the stream has been read from already", function);
+      return false;
+    }
+    try {
+      if (fresh) ls_bufferSet(ls, 1);
+      parse(ls);
+    } catch (const std::bad_alloc &) {
+      throw;
+    } catch (...) {
+      die("%s: unexpected failure", function);
+    }
+    return true;
+  });
 }
 
 }  // namespace report
