@@ -22,13 +22,15 @@ void endEnumeration() {
   current.combination = nullptr;
 }
 
-// C(n, k) for 0 <= k <= n.
-double binomial(int n, int k) {
+// C(n, k) for 0 <= k <= n, or any value at or above `cap` once the
+// coefficient reaches it.
+double binomial(int n, int k, double cap) {
   if (k > n - k) k = n - k;
   // every partial product is C(n - k + i, i), a whole number, so the value
-  // stays exact as long as it is below 2^53
+  // stays exact as long as it is below 2^53; the partial products grow with
+  // i, so once one reaches the cap the coefficient does too
   double c = 1.0;
-  for (int i = 1; i <= k; i++) c = c * (n - k + i) / i;
+  for (int i = 1; i <= k && c < cap; i++) c = c * (n - k + i) / i;
   return c;
 }
 
@@ -48,7 +50,7 @@ int cmb_NtiefK(int n, int k) {
     return 0;
   }
   if (k < 0 || k > n) return 0;
-  double c = binomial(n, k);
+  double c = binomial(n, k, static_cast<double>(INT_MAX));
   if (c >= static_cast<double>(INT_MAX)) return INT_MAX;
   return static_cast<int>(c + 0.5);
 }
@@ -57,6 +59,14 @@ int *cmb_combInit(int n, int k) {
   endEnumeration();
   if (n < 0 || k < 0) {
     die("cmb_combInit: invalid arguments n=%d k=%d", n, k);
+    return nullptr;
+  }
+  if (k > n) {
+    // no k-subsets at all: nothing to allocate, the first cmb_combNext ends
+    // the enumeration (a buffer of k entries could be gigabytes)
+    current.k = k;
+    current.n = n;
+    current.first = false;
     return nullptr;
   }
   current.combination = static_cast<int *>(std::malloc(sizeof(int) * (static_cast<size_t>(k) + 1)));
@@ -68,7 +78,7 @@ int *cmb_combInit(int n, int k) {
   current.combination[k] = n;
   current.k = k;
   current.n = n;
-  current.first = k <= n;  // no k-subsets at all when k > n
+  current.first = true;
   return current.combination;
 }
 

@@ -13,6 +13,7 @@
 #include "kelvoUtils/log.h"
 #include "kelvoUtils/mv.h"
 #include "stats/sortd.h"
+#include "stats/special.h"
 
 namespace {
 
@@ -97,30 +98,14 @@ double rcp_gammln(double x) {
   double series = 1.000000000190015;
   double denominator = x;
   for (double c : kCoefficients) series += c / ++denominator;
-  return logTerm + std::log(2.5066282746310005 * series / x);
+  // series / x overflows for x below about 6e-307: subtract the logarithms
+  return logTerm + std::log(2.5066282746310005 * series) - std::log(x);
 }
 
 double rcp_betacf(double a, double b, double x) {
-  double sum = a + b, aPlus = a + 1.0, aMinus = a - 1.0;
-  double c = 1.0;
-  double d = 1.0 / keepAwayFromZero(1.0 - sum * x / aPlus);
-  double h = d;
-  for (int m = 1; m <= kMaxIterations; m++) {
-    int twoM = 2 * m;
-    // even step of the fraction
-    double coef = m * (b - m) * x / ((aMinus + twoM) * (a + twoM));
-    d = 1.0 / keepAwayFromZero(1.0 + coef * d);
-    c = keepAwayFromZero(1.0 + coef / c);
-    h *= d * c;
-    // odd step
-    coef = -(a + m) * (sum + m) * x / ((a + twoM) * (aPlus + twoM));
-    d = 1.0 / keepAwayFromZero(1.0 + coef * d);
-    c = keepAwayFromZero(1.0 + coef / c);
-    double factor = d * c;
-    h *= factor;
-    if (std::fabs(factor - 1.0) < kRelAccuracy) return h;
-  }
-  warn("rcp_betacf: a or b too big, or itmax too small");
+  bool converged;
+  double h = kelvo::betaFraction(a, b, x, kRelAccuracy, kMaxIterations, &converged);
+  if (!converged) warn("rcp_betacf: a or b too big, or itmax too small");
   return h;
 }
 
@@ -133,12 +118,14 @@ double rcp_betai(double a, double b, double x) {
     die("rcp_betai: a and b must be positive: a=%f b=%f", a, b);
     return kNaN;
   }
-  double front = 0.0;
-  if (x != 0.0 && x != 1.0)
-    front = std::exp(rcp_gammln(a + b) - rcp_gammln(a) - rcp_gammln(b) + a * std::log(x) +
-                     b * std::log(1.0 - x));
-  if (x < (a + 1.0) / (a + b + 2.0)) return front * rcp_betacf(a, b, x) / a;
-  return 1.0 - front * rcp_betacf(b, a, 1.0 - x) / b;
+  if (x == 0.0 || x == 1.0) return x;
+  // the prefactor x^a (1-x)^b / B(a, b), divided by a or b, stays in
+  // logarithms: for tiny a or b it is a ratio of two numbers near the end of
+  // the double range
+  double logFront =
+      rcp_gammln(a + b) - rcp_gammln(a) - rcp_gammln(b) + a * std::log(x) + b * std::log1p(-x);
+  if (x < (a + 1.0) / (a + b + 2.0)) return std::exp(logFront - std::log(a)) * rcp_betacf(a, b, x);
+  return 1.0 - std::exp(logFront - std::log(b)) * rcp_betacf(b, a, 1.0 - x);
 }
 
 void rcp_gser(double *gamser, double a, double x, double *gln) {
@@ -148,14 +135,16 @@ void rcp_gser(double *gamser, double a, double x, double *gln) {
     *gamser = 0.0;
     return;
   }
-  double term = 1.0 / a, sum = term, denominator = a;
+  // the series sum_k x^k / (a (a+1) ... (a+k)), kept multiplied by a so
+  // that it stays finite for tiny a; the 1/a goes into the logarithm
+  double term = 1.0, sum = term, denominator = a;
   for (int k = 1; k <= kMaxIterations; k++) {
     term *= x / ++denominator;
     sum += term;
     if (std::fabs(term) < std::fabs(sum) * kRelAccuracy) break;
     if (k == kMaxIterations) die("rcp_gser: a too large or itmax too small");
   }
-  *gamser = sum * std::exp(-x + a * std::log(x) - *gln);
+  *gamser = sum * std::exp(-x + a * std::log(x) - *gln - std::log(a));
 }
 
 void rcp_gcf(double *gammcf, double a, double x, double *gln) {
@@ -193,18 +182,7 @@ double rcp_gammq(double a, double x) {
 }
 
 double rcp_erfcc(double x) {
-  double z = std::fabs(x);
-  double t = 1.0 / (1.0 + 0.5 * z);
-  double poly =
-      -1.26551223 +
-      t * (1.00002368 +
-           t * (0.37409196 +
-                t * (0.09678418 +
-                     t * (-0.18628806 +
-                          t * (0.27886807 +
-                               t * (-1.13520398 +
-                                    t * (1.48851587 + t * (-0.82215223 + t * 0.17087277))))))));
-  double upper = t * std::exp(-z * z + poly);
+  double upper = std::exp(kelvo::logErfcFit(std::fabs(x)));
   return x >= 0.0 ? upper : 2.0 - upper;
 }
 
@@ -448,14 +426,33 @@ void rcp_pearsn(const double *x, const double *y, int n, double *r, double *prob
   }
   meanX /= n;
   meanY /= n;
-  double sxx = 0.0, syy = 0.0, sxy = 0.0;
+  if (std::isnan(meanX) || std::isnan(meanY)) {
+    die("rcp_pearsn: NaN in the input");
+    put(r, kNaN);
+    put(prob, kNaN);
+    put(z, kNaN);
+    return;
+  }
+  // the deviations are divided by their largest magnitude, so that neither
+  // their squares nor the product of the two sums of squares leave the
+  // double range, whatever the scale of the data
+  double largestX = 0.0, largestY = 0.0;
   for (int i = 0; i < n; i++) {
-    double dx = x[i] - meanX, dy = y[i] - meanY;
-    sxx += dx * dx;
-    syy += dy * dy;
-    sxy += dx * dy;
+    largestX = std::max(largestX, std::fabs(x[i] - meanX));
+    largestY = std::max(largestY, std::fabs(y[i] - meanY));
+  }
+  double sxx = 0.0, syy = 0.0, sxy = 0.0;
+  if (largestX > 0.0 && largestY > 0.0) {
+    for (int i = 0; i < n; i++) {
+      double dx = (x[i] - meanX) / largestX, dy = (y[i] - meanY) / largestY;
+      sxx += dx * dx;
+      syy += dy * dy;
+      sxy += dx * dy;
+    }
   }
   double rValue = (sxx == 0.0 || syy == 0.0) ? 0.0 : sxy / std::sqrt(sxx * syy);
+  // rounding can take exactly linear data one step beyond +-1
+  if (std::fabs(rValue) > 1.0) rValue = rValue > 0.0 ? 1.0 : -1.0;
   put(r, rValue);
   put(z, 0.5 * std::log((1.0 + rValue + kTinyR) / (1.0 - rValue + kTinyR)));
   if (!prob) return;
@@ -559,6 +556,14 @@ void rcp_spear(const double *data1, const double *data2, int n, double *d, doubl
                double *probd, double *rs, double *probrs) {
   if (n < 1 || !data1 || !data2) {
     die("rcp_spear: invalid number of pairs: %d", n);
+    return;
+  }
+  // a NaN has no rank: ranking it anywhere would give a number that depends
+  // on where it stands
+  auto isNaN = [](double v) { return std::isnan(v); };
+  if (std::any_of(data1, data1 + n, isNaN) || std::any_of(data2, data2 + n, isNaN)) {
+    die("rcp_spear: NaN in the input");
+    for (double *out : {d, zd, probd, rs, probrs}) put(out, kNaN);
     return;
   }
   std::vector<double> rank1(data1, data1 + n), rank2(data2, data2 + n);

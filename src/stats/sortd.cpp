@@ -78,16 +78,18 @@ void keySort(double *v, size_t n) {
 
 }  // namespace
 
-void sortDoubles(double *v, size_t n) {
-  if (n < 2) return;
+size_t sortDoubles(double *v, size_t n) {
+  if (n < 2) return n == 1 && std::isnan(v[0]) ? 1 : 0;
   // callers often ask several percentiles of one array in a row: an array
   // that is already in order (NaN only at its end) is left as it is
   size_t i = 1;
   while (i < n && v[i] >= v[i - 1]) i++;
+  size_t firstNaN = n;
   if (i < n && std::isnan(v[i]) && !std::isnan(v[i - 1])) {
+    firstNaN = i;
     while (i < n && std::isnan(v[i])) i++;
   }
-  if (i == n) return;
+  if (i == n) return n - firstNaN;
   // NaN breaks the ordering that std::sort relies on: move it out of the way
   double *end = std::partition(v, v + n, [](double x) { return !std::isnan(x); });
   size_t numbers = static_cast<size_t>(end - v);
@@ -96,6 +98,7 @@ void sortDoubles(double *v, size_t n) {
   } else {
     std::sort(v, end);
   }
+  return n - numbers;
 }
 
 }  // namespace kelvo

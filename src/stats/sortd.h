@@ -6,9 +6,10 @@
 
 namespace kelvo {
 
-// Sorts v[0..n) ascending; NaN values end up behind all numbers. Large
-// arrays go through a distribution sort, small ones through std::sort.
-void sortDoubles(double *v, size_t n);
+// Sorts v[0..n) ascending; NaN values end up behind all numbers. Returns
+// the number of NaN values. Large arrays go through a distribution sort,
+// small ones through std::sort.
+size_t sortDoubles(double *v, size_t n);
 
 }  // namespace kelvo
 

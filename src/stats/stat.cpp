@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "kelvoUtils/mv.h"
 #include "kelvoUtils/rcp.h"
 #include "stats/sortd.h"
+#include "stats/special.h"
 
 namespace {
 
@@ -24,10 +26,27 @@ inline void sortValues(double *values, int n) {
   if (n > 1) kelvo::sortDoubles(values, static_cast<size_t>(n));
 }
 
+// Sorts for an order statistic. A NaN has no place in the order: it is
+// reported and the statistic is NaN, wherever the NaN stood (the array is
+// sorted all the same, NaN last).
+bool sortForOrder(const char *name, double *values, int n) {
+  size_t nans = n > 1 ? kelvo::sortDoubles(values, static_cast<size_t>(n))
+                      : static_cast<size_t>(std::isnan(values[0]));
+  if (nans == 0) return true;
+  die("%s: NaN among the values", name);
+  return false;
+}
+
+// (a + b) / 2 without overflow near the largest double.
+inline double midpoint(double a, double b) {
+  double sum = a + b;
+  return std::isinf(sum) && std::isfinite(a) && std::isfinite(b) ? 0.5 * a + 0.5 * b : 0.5 * sum;
+}
+
 // Median of sorted values.
 double sortedMedian(const double *sorted, int n) {
   int half = n / 2;
-  return n % 2 ? sorted[half] : 0.5 * (sorted[half - 1] + sorted[half]);
+  return n % 2 ? sorted[half] : midpoint(sorted[half - 1], sorted[half]);
 }
 
 double meanOf(const double *values, int n) {
@@ -63,16 +82,17 @@ bool validCount(const char *name, const double *values, int n, int least) {
 }
 
 // The value at a position of the sorted array that is a multiple of 1/4:
-// quarters = 4 * position, interpolated linearly between the neighbours.
-double quarterPosition(const double *sorted, int quarters) {
-  int i = quarters / 4;
+// quarters = 4 * position (64 bits: 3 (n - 1) overflows an int), linearly
+// interpolated between the neighbours.
+double quarterPosition(const double *sorted, int64_t quarters) {
+  int64_t i = quarters / 4;
   switch (quarters % 4) {
     case 0:
       return sorted[i];
     case 1:
       return 0.75 * sorted[i] + 0.25 * sorted[i + 1];
     case 2:
-      return 0.5 * (sorted[i] + sorted[i + 1]);
+      return midpoint(sorted[i], sorted[i + 1]);
     default:
       return 0.25 * sorted[i] + 0.75 * sorted[i + 1];
   }
@@ -83,7 +103,7 @@ double percentileOfSorted(const double *sorted, int n, double p) {
   double below = std::floor(position);
   int i = static_cast<int>(below);
   if (position == below) return sorted[i];
-  return 0.5 * (sorted[i] + sorted[std::min(i + 1, n - 1)]);
+  return midpoint(sorted[i], sorted[std::min(i + 1, n - 1)]);
 }
 
 // Keeps the values for which keep(value) holds, in order; returns their count.
@@ -171,9 +191,10 @@ void rankOrder(const double *column, int n, int *order) {
 
 // Bisection on [low, high]: the lower end moves up to the midpoint while
 // raiseLow(midpoint) holds, else the upper end comes down; stops when the
-// midpoint no longer moves by more than 1e-15.
+// midpoint no longer moves by more than 1e-15 (times |midpoint| when
+// relative, for results that may lie close to 0).
 template <typename RaiseLow>
-double bisect(double low, double high, RaiseLow raiseLow) {
+double bisect(double low, double high, RaiseLow raiseLow, bool relative = false) {
   double mid = 0.5 * (low + high);
   for (int i = 0; i < 200; i++) {  // halving stops long before this
     if (raiseLow(mid))
@@ -182,10 +203,71 @@ double bisect(double low, double high, RaiseLow raiseLow) {
       high = mid;
     double previous = mid;
     mid = 0.5 * (low + high);
-    if (std::fabs(mid - previous) <= 1e-15) break;
+    if (std::fabs(mid - previous) <= 1e-15 * (relative ? std::fabs(mid) : 1.0)) break;
   }
   return mid;
 }
+
+constexpr double kPi = 3.14159265358979323846;
+
+// Below this tail probability the normal quantile matches the logarithm of
+// the tail instead of stat_phi: there stat_phi's absolute error of 1.5e-7
+// is no longer small against the tail, and from 1e-16 on 1 - tail is 1.
+constexpr double kNormalFarTail = 1e-3;
+
+// ln P(Z > z) from the erfc fit, relative error below 1.2e-7 at any z.
+inline double logNormalUpper(double z) {
+  return -0.69314718055994530942 + kelvo::logErfcFit(z * 0.70710678118654752440);
+}
+
+// z > 0 with P(Z > z) = tail for tail < kNormalFarTail, starting from the
+// bracket around the first approximation (widened should the approximation
+// be off by more than its bound).
+double normalFarTail(double tail, double low, double high) {
+  double logTail = std::log(tail);
+  auto below = [logTail](double m) { return logNormalUpper(m) > logTail; };
+  for (double step = 1e-3; below(high); step *= 2) high += step;
+  for (double step = 1e-3; !below(low) && low > 0.0; step *= 2) low = std::max(0.0, low - step);
+  return bisect(low, high, below);
+}
+
+// Degrees of freedom 3 to 6, upper tail q (not too small): bisection between
+// the normal and the two-degrees-of-freedom quantile on the closed forms of
+// the distribution function, at each midpoint m a comparison value h with
+// m < h below the root.
+double studentTSmallDf(double q, int df) {
+  double a = 1.0 - q, e = 1.0 - 2.0 * q;  // both exact
+  double angle = kPi * (0.5 - q);
+  auto belowRoot = [&](double mid) {
+    double o = mid * mid, h;
+    switch (df) {
+      case 3:
+        h = std::sqrt(3.0) * std::tan(angle - std::sqrt(3.0) * mid / (o + 3.0));
+        break;
+      case 4:
+        h = std::pow(o + 4.0, 1.5) * e / (o + 6.0);
+        break;
+      case 5:
+        h = std::sqrt(5.0) * std::tan(angle - std::sqrt(5.0) * mid * (3.0 * o + 25.0) /
+                                                  (3.0 * (5.0 + o) * (5.0 + o)));
+        break;
+      default:
+        h = std::pow(o + 6.0, 2.5) * e / (o * o + 15.0 * o + 67.5);
+        break;
+    }
+    return mid < h;
+  };
+  double low = stat_phiQuantile(a), high = e / std::sqrt(2.0 * a * q);
+  // the normal quantile comes with stat_phi's error: near the centre it may
+  // lie above the root; the density bound t >= (1/2 - q) sqrt(2 pi) may not
+  if (!belowRoot(low)) low = (0.5 - q) * std::sqrt(2.0 * kPi);
+  return bisect(low, high, belowRoot, true);
+}
+
+// Below this upper tail probability the closed forms of degrees of freedom
+// 3 to 6 lose their accuracy (1 - 2q keeps only the absolute accuracy of
+// 1e-16), and the distribution function is inverted instead.
+constexpr double kSmallDfTail = 1e-6;
 
 }  // namespace
 
@@ -200,15 +282,18 @@ double stat_mean(const double *values, int n) {
 
 double stat_median(double *values, int n) {
   if (!validCount("stat_median", values, n, 1)) return kNaN;
-  if (n == 1) return values[0];
-  sortValues(values, n);
+  if (!sortForOrder("stat_median", values, n)) return kNaN;
   return sortedMedian(values, n);
 }
 
 double stat_median_quart(double *values, int n, double *lowerQuartile, double *upperQuartile) {
   if (!validCount("stat_median_quart", values, n, 1)) return kNaN;
-  sortValues(values, n);
-  int m = n - 1;
+  if (!sortForOrder("stat_median_quart", values, n)) {
+    if (lowerQuartile) *lowerQuartile = kNaN;
+    if (upperQuartile) *upperQuartile = kNaN;
+    return kNaN;
+  }
+  int64_t m = n - 1;
   if (lowerQuartile) *lowerQuartile = quarterPosition(values, m);
   if (upperQuartile) *upperQuartile = quarterPosition(values, 3 * m);
   return quarterPosition(values, 2 * m);
@@ -217,6 +302,7 @@ double stat_median_quart(double *values, int n, double *lowerQuartile, double *u
 double stat_median_abs_dev(double *values, int n) {
   if (!validCount("stat_median_abs_dev", values, n, 1)) return kNaN;
   double median = stat_median(values, n);
+  if (std::isnan(median)) return kNaN;  // reported by stat_median
   double *deviations = mv_vectorD(n);
   if (!deviations) return kNaN;
   for (int i = 0; i < n; i++) deviations[i] = std::fabs(values[i] - median);
@@ -252,8 +338,19 @@ void stat_normalize(double *values, int n) {
 
 double stat_span(const double *values, int n) {
   if (!validCount("stat_span", values, n, 1)) return kNaN;
-  auto range = std::minmax_element(values, values + n);
-  return *range.second - *range.first;
+  double low = values[0], high = values[0];
+  bool nan = false;
+  for (int i = 0; i < n; i++) {
+    double v = values[i];
+    nan |= std::isnan(v);
+    low = std::min(low, v);
+    high = std::max(high, v);
+  }
+  if (nan) {
+    die("stat_span: NaN among the values");
+    return kNaN;
+  }
+  return high - low;
 }
 
 // ---------------------------------------------------------------- shape
@@ -308,13 +405,14 @@ double stat_percentile(double *values, int n, double p) {
     die("stat_percentile: Invalid percentage: %f", p);
     return kNaN;
   }
-  sortValues(values, n);
+  if (!sortForOrder("stat_percentile", values, n)) return kNaN;
   return percentileOfSorted(values, n, p);
 }
 
 double stat_ma68(double *values, int n) {
   if (!validCount("stat_ma68", values, n, 1)) return kNaN;
   double median = stat_median(values, n);
+  if (std::isnan(median)) return kNaN;  // reported by stat_median
   double *deviations = mv_vectorD(n);
   if (!deviations) return kNaN;
   for (int i = 0; i < n; i++) deviations[i] = std::fabs(values[i] - median);
@@ -486,16 +584,19 @@ double stat_phiQuantile(double p) {
   }
   double a = std::max(p, 1.0 - p);
   double tail = std::min(p, 1.0 - p);  // 1 - a without cancellation
-  double t = std::sqrt(-std::log(tail * tail));
+  // sqrt(-ln(tail^2)), taken as sqrt(-2 ln tail): the square underflows
+  // below 1e-162
+  double t = std::sqrt(-2.0 * std::log(tail));
   double start = t - (2.515517 + 0.802853 * t + 0.010328 * t * t) /
                          (1.0 + 1.432788 * t + 0.189269 * t * t + 0.001308 * t * t * t);
-  // the root lies where a crosses the distribution function
-  double z = bisect(start - 0.00045, start + 0.00045, [a](double m) { return a > stat_phi(m); });
+  double z = tail < kNormalFarTail ? normalFarTail(tail, start - 0.00045, start + 0.00045)
+                                   // the root lies where a crosses the distribution function
+                                   : bisect(start - 0.00045, start + 0.00045,
+                                            [a](double m) { return a > stat_phi(m); });
   return p < 0.5 ? -z : z;
 }
 
 double stat_studentTQuantile(double p, int df) {
-  constexpr double kPi = 3.14159265358979323846;
   if (df < 1) {
     die("stat_studentTQuantile: invalid degrees of freedom: %d", df);
     return kNaN;
@@ -507,42 +608,32 @@ double stat_studentTQuantile(double p, int df) {
     return kNaN;
   }
   if (p == 0.5) return 0.0;
-  if (df > 6) {
-    double z = stat_phiQuantile(p), a = z * z, v = df;
+  // Everything below works on the upper tail q = min(p, 1 - p), which is
+  // exact; p - 1/2 and 2p - 1 would round away tails below 1e-16.
+  double q = std::min(p, 1.0 - p);
+  double t;
+  if (df == 1) {
+    // tan(pi (p - 1/2)); in the tails as cot(pi q), the same value
+    t = q >= 0.25 ? std::tan(kPi * (0.5 - q)) : 1.0 / std::tan(kPi * q);
+  } else if (df == 2) {
+    t = (1.0 - 2.0 * q) / std::sqrt(2.0 * q * (1.0 - q));
+  } else if (df <= 6) {
+    t = q >= kSmallDfTail ? studentTSmallDf(q, df)
+                          : kelvo::studentTUpper(q, df, kelvo::studentTTailGuess(q, df));
+  } else {
+    // The four-term Cornish-Fisher expansion is off by 3e-6 at 7 degrees of
+    // freedom even in the middle, and by orders of magnitude in the far
+    // tails; it gives the starting value of the inversion.
+    double z = -stat_phiQuantile(q), a = z * z, v = df;
     double v2 = v * v, v3 = v2 * v;
     double correction = 79.0 * a * a * a * a + (720.0 * v + 776.0) * a * a * a +
                         (4800.0 * v2 + 4560.0 * v + 1482.0) * a * a +
                         (23040.0 * v3 + 15360.0 * v2 + 4080.0 * v - 1920.0) * a +
                         (23040.0 * v3 + 2880.0 * v2 - 3600.0 * v - 945.0);
-    return z * (1.0 + correction / (92160.0 * v2 * v2));
+    double start = z * (1.0 + correction / (92160.0 * v2 * v2));
+    if (!(std::isfinite(start) && start > 0.0)) start = kelvo::studentTTailGuess(q, df);
+    t = kelvo::studentTUpper(q, df, start);
   }
-  if (df == 1) return std::tan(kPi * (p - 0.5));
-  if (df == 2) return (2.0 * p - 1.0) / std::sqrt(2.0 * p * (1.0 - p));
-  // df 3 to 6: bisection between the normal and the df = 2 quantile, which
-  // bracket the wanted one, towards the fixed point m = h(m)
-  double a = std::max(p, 1.0 - p);
-  double e = 2.0 * a - 1.0;
-  double low = stat_phiQuantile(a), high = e / std::sqrt(2.0 * a * (1.0 - a));
-  double angle = kPi * (a - 0.5);
-  double t = bisect(low, high, [&](double mid) {
-    double o = mid * mid, h;
-    switch (df) {
-      case 3:
-        h = std::sqrt(3.0) * std::tan(angle - std::sqrt(3.0) * mid / (o + 3.0));
-        break;
-      case 4:
-        h = std::pow(o + 4.0, 1.5) * e / (o + 6.0);
-        break;
-      case 5:
-        h = std::sqrt(5.0) * std::tan(angle - std::sqrt(5.0) * mid * (3.0 * o + 25.0) /
-                                                  (3.0 * (5.0 + o) * (5.0 + o)));
-        break;
-      default:
-        h = std::pow(o + 6.0, 2.5) * e / (o * o + 15.0 * o + 67.5);
-        break;
-    }
-    return mid < h;
-  });
   return p < 0.5 ? -t : t;
 }
 
@@ -641,6 +732,7 @@ int stat_nalimov1(double *values, int n, int level) {
 int stat_x84(double *values, int n) {
   if (!validCount("x84", values, n, 3)) return n;
   double median = stat_median(values, n);
+  if (std::isnan(median)) return n;  // reported by stat_median; nothing to measure against
   double mad = stat_median_abs_dev(values, n);
   if (mad == 0.0) return compact(values, n, [&](double x) { return x == median; });
   return compact(values, n, [&](double x) { return !(std::fabs(x - median) / mad >= 5.2); });

@@ -30,7 +30,8 @@ KELVO_API int cmb_NtiefK(int n, int k);
 
 /* Starts an enumeration of the k-subsets of {0, ..., n - 1} and returns the
  * module-owned combination buffer (k entries and the sentinel n behind them).
- * k > n gives an enumeration without combinations. A negative n or k fails
+ * k > n gives an enumeration without combinations: nothing is allocated and
+ * the result is null, which is no failure. A negative n or k fails
  * with "cmb_combInit: invalid arguments n=%d k=%d" and returns null; the
  * next cmb_combNext then gives 0. */
 KELVO_API int *cmb_combInit(int n, int k);

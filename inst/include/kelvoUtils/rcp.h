@@ -97,7 +97,9 @@ KELVO_API void rcp_ftest(const double *data1, int n1, const double *data2, int n
 KELVO_API void rcp_moment(const double *data, int n, double *ave, double *adev, double *sdev,
                           double *var, double *skew, double *curt);
 /* Pearson's r (0 when a spread is 0), its two-sided probability and
- * Fisher's z. Fewer than 3 pairs give prob = 2. */
+ * Fisher's z. Fewer than 3 pairs give prob = 2. r stays within [-1, 1] and
+ * does not depend on the scale of the data, however large or small. A NaN
+ * in the input fails with "rcp_pearsn: NaN in the input" (all outputs NaN). */
 KELVO_API void rcp_pearsn(const double *x, const double *y, int n, double *r, double *prob,
                           double *z);
 /* Sorts arr ascending, moving brr along (brr may be null). Fails with
@@ -109,7 +111,9 @@ KELVO_API void rcp_crank(int n, double *w, double *s);
 /* Spearman rank correlation on copies of the data: sum of squared rank
  * differences d, its normal deviate zd and probability probd, the
  * tie-corrected coefficient rs and its probability probrs. Fewer than 3
- * pairs or a sample of one tie group give rs = 0, zd = 0, probd = probrs = 1. */
+ * pairs or a sample of one tie group give rs = 0, zd = 0, probd = probrs = 1.
+ * A NaN in the input fails with "rcp_spear: NaN in the input" (all outputs
+ * NaN). */
 KELVO_API void rcp_spear(const double *data1, const double *data2, int n, double *d, double *zd,
                          double *probd, double *rs, double *probrs);
 /* Chi-square of an ni x nj table of counts against independence, its

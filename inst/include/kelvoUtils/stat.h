@@ -25,6 +25,11 @@
  * - Invalid counts fail through die() with "<function>: Invalid number of
  *   observations: %d"; the result is then NaN, or the count unchanged for the
  *   filters.
+ * - Order statistics (median, quartiles, percentiles, MAD, ma68) and the span
+ *   of values with a NaN among them fail with "<function>: NaN among the
+ *   values" and give NaN, wherever the NaN stands; the sorting ones leave the
+ *   array sorted with the NaN last. The mean of two middle values does not
+ *   overflow near the largest double.
  * Module state (one thread): the Gaussian source's mean, sd and seed.
  *
  * Group comparisons work on conditions registered with stat_setConds:
@@ -79,7 +84,7 @@ KELVO_API double stat_stddev(const double *values, int n);
 KELVO_API double stat_meanCorrect(double *values, int n);
 /* Replaces every value by its z-score; a zero spread makes every value NaN. */
 KELVO_API void stat_normalize(double *values, int n);
-/* Largest minus smallest value. */
+/* Largest minus smallest value; NaN among the values fails (NaN). */
 KELVO_API double stat_span(const double *values, int n);
 
 /* ---- shape ---- */
@@ -134,10 +139,14 @@ KELVO_API double stat_randomGauss(void);
 /* Standard normal distribution function (absolute error about 1.5e-7). */
 KELVO_API double stat_phi(double x);
 /* z with stat_phi(z) = p; p = 0 and 1 give -inf and +inf, other p outside
- * (0, 1) fail (NaN). */
+ * (0, 1) fail (NaN). Below a tail of 1e-3 (on either side) z inverts the
+ * erfc fit of the tail, relative error 1.2e-7, down to the smallest p. */
 KELVO_API double stat_phiQuantile(double p);
-/* t with P(T <= t) = p for Student's t with df >= 1 degrees of freedom (exact
- * for df <= 6, a Cornish-Fisher expansion above). */
+/* t with P(T <= t) = p for Student's t with df >= 1 degrees of freedom,
+ * within 1e-6 relative for every p and df: closed forms for df 1 and 2,
+ * exact relations for df 3 to 6 outside the far tails, and elsewhere the
+ * distribution function inverted numerically (from a Cornish-Fisher start
+ * for df > 6). */
 KELVO_API double stat_studentTQuantile(double p, int df);
 
 /* ---- outlier filters ---- */

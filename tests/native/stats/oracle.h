@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -48,8 +49,9 @@ class Oracle {
       std::string key;
       fields >> key;
       std::vector<double> &v = values_[key];
-      double x;
-      while (fields >> x) v.push_back(x);
+      // strtod, unlike operator>>, reads subnormal numbers, inf and nan
+      std::string word;
+      while (fields >> word) v.push_back(std::strtod(word.c_str(), nullptr));
     }
   }
   std::map<std::string, std::vector<double>> values_;

@@ -52,6 +52,18 @@ TEST_F(CmbTest, BinomialOutsideItsRange) {
   EXPECT_EQ(c, 0);
 }
 
+TEST_F(CmbTest, HugeArgumentsCostNothing) {
+  // k > n: no subsets, and no buffer of k entries (2 GB here)
+  EXPECT_EQ(cmb_combInit(3, 500000000), nullptr);
+  int *comb = reinterpret_cast<int *>(&comb);
+  EXPECT_EQ(cmb_combNext(&comb), 0);
+  EXPECT_EQ(comb, nullptr);
+  // the product loop stops once the value passes INT_MAX
+  EXPECT_EQ(cmb_NtiefK(2000000000, 1000000000), INT_MAX);
+  EXPECT_EQ(cmb_NtiefK(2000000000, 1), 2000000000);
+  EXPECT_EQ(cmb_NtiefK(2000000000, 1999999999), 2000000000);
+}
+
 TEST_F(CmbTest, EnumeratesSubsetsInLexicographicOrder) {
   EXPECT_EQ(enumerate(4, 2),
             (std::vector<std::vector<int>>{{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}}));

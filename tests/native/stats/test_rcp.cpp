@@ -121,9 +121,8 @@ TEST_F(RcpTest, TwoSampleTestsMatchR) {
   EXPECT_NEAR(prob, R["ttest.pooled"][1], 1e-6);
   EXPECT_NEAR(rcp_ttest_welch_m(ave1, ave2, std::sqrt(var1), std::sqrt(var2), n1, n2, &t, &prob),
               R["ttest.welch"][1], 1e-6);
-  EXPECT_NEAR(
-      rcp_ttest_welch_m(ave1, ave2, std::sqrt(var1), std::sqrt(var2), n1, n2, &t, nullptr),
-      R["ttest.welch"][0], 1e-12);
+  EXPECT_NEAR(rcp_ttest_welch_m(ave1, ave2, std::sqrt(var1), std::sqrt(var2), n1, n2, &t, nullptr),
+              R["ttest.welch"][0], 1e-12);
 }
 
 TEST_F(RcpTest, DegenerateTwoSampleInputGivesTheSentinels) {
@@ -387,6 +386,73 @@ TEST_F(RcpTest, LevenbergMarquardtFitsAModel) {
       EXPECT_EQ(covar[2][2], 0.0f);
       EXPECT_EQ(covar[0][2], 0.0f);
     }
+  }
+}
+
+// ---- at the ends of the double range (tests/oracles/tails_oracle.R) ----
+
+class RcpEdgeTest : public kelvo_test::BalancedTest {
+ protected:
+  const Oracle &R = Oracle::get("tails_expected.txt");
+};
+
+TEST_F(RcpEdgeTest, GammaAndBetaAtTinyArguments) {
+  // log-gamma keeps its absolute accuracy of 1e-10 down to subnormal x; the
+  // incomplete functions their 3e-7
+  const auto &x = R["lgamma.tiny.x"], &lg = R["lgamma.tiny"];
+  ASSERT_FALSE(x.empty());
+  EXPECT_LT(x[0], 2.3e-308);  // subnormal, as read back
+  for (size_t i = 0; i < x.size(); i++) EXPECT_NEAR(rcp_gammln(x[i]), lg[i], 1e-10) << x[i];
+  const auto &a = R["pbeta.tiny.a"], &pb = R["pbeta.tiny"];
+  for (size_t i = 0; i < a.size(); i++) EXPECT_NEAR(rcp_betai(a[i], 1, 0.2), pb[i], 3e-7) << a[i];
+  const auto &ga = R["pgamma.tiny.a"], &gq = R["pgamma.tiny"];
+  for (size_t i = 0; i < ga.size(); i++) EXPECT_NEAR(rcp_gammq(ga[i], 0.5), gq[i], 3e-7) << ga[i];
+}
+
+TEST_F(RcpEdgeTest, PearsonStaysInRangeAtAnyScale) {
+  // exactly linear data: r may not round beyond 1 (z and prob became NaN,
+  // and a false range message came from the incomplete beta function)
+  double x[] = {1, 2, 6}, y[] = {0.1, 0.2, 0.6};
+  double r = 0, prob = -1, z = 0;
+  EXPECT_EQ(captureErr([&] { rcp_pearsn(x, y, 3, &r, &prob, &z); }), "");
+  EXPECT_EQ(r, R["pearson.linear"][0]);
+  EXPECT_NEAR(prob, R["pearson.linear"][1], 1e-10);  // the 1e-20 guards keep it above 0
+  EXPECT_TRUE(std::isfinite(z));
+  double negated[] = {-0.1, -0.2, -0.6};
+  rcp_pearsn(x, negated, 3, &r, &prob, &z);
+  EXPECT_EQ(r, -1);
+
+  // the sums of squares of data scaled by 1e-200 underflow, their product
+  // from 1e80 on overflows: r, p and z do not depend on the scale
+  const auto &px = R["pearson.x"], &py = R["pearson.y"], &want = R["pearson"];
+  for (double scale : R["pearson.scales"]) {
+    std::vector<double> sx = px, sy = py;
+    for (double &v : sx) v *= scale;
+    for (double &v : sy) v *= scale;
+    EXPECT_EQ(captureErr([&] {
+                rcp_pearsn(sx.data(), sy.data(), static_cast<int>(sx.size()), &r, &prob, &z);
+              }),
+              "");
+    EXPECT_NEAR(r, want[0], 1e-12) << scale;
+    EXPECT_NEAR(prob, want[1], 1e-6 * want[1]) << scale;
+    EXPECT_NEAR(z, want[2], 1e-11) << scale;
+  }
+}
+
+TEST_F(RcpEdgeTest, CorrelationsReportNaNWhereverItStands) {
+  for (int position : {0, 3, 6}) {
+    std::vector<double> x{3, 1, 4, 1, 5, 9, 2}, y{2, 7, 1, 8, 2, 8, 1};
+    x[position] = NAN;
+    double d, zd, probd, rs = 0, probrs = 0;
+    EXPECT_EQ(captureErr([&] { rcp_spear(x.data(), y.data(), 7, &d, &zd, &probd, &rs, &probrs); }),
+              "PROBLEM: rcp_spear: NaN in the input\n")
+        << position;
+    EXPECT_TRUE(std::isnan(rs) && std::isnan(probrs) && std::isnan(d)) << position;
+    double r = 0, prob = 0, z = 0;
+    EXPECT_EQ(captureErr([&] { rcp_pearsn(y.data(), x.data(), 7, &r, &prob, &z); }),
+              "PROBLEM: rcp_pearsn: NaN in the input\n")
+        << position;
+    EXPECT_TRUE(std::isnan(r) && std::isnan(prob) && std::isnan(z)) << position;
   }
 }
 

@@ -2,6 +2,8 @@
 // documented edge cases. Location, spread and PCA are plain double
 // arithmetic (tolerances near rounding); the normal distribution function is
 // a polynomial approximation good to about 1.5e-7 absolute.
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <functional>
@@ -113,7 +115,7 @@ TEST_F(StatTest, LargeArraysAreSortedExactly) {
     std::vector<double> expected = v;
     std::sort(expected.begin(), expected.end(),
               [](double a, double b) { return a < b || (std::isnan(b) && !std::isnan(a)); });
-    stat_percentile(v.data(), n, 50);
+    captureErr([&] { stat_percentile(v.data(), n, 50); });  // reports the NaN
     for (int i = 0; i < n; i++)
       ASSERT_TRUE(v[i] == expected[i] || (std::isnan(v[i]) && std::isnan(expected[i]))) << i;
   }
@@ -280,12 +282,10 @@ TEST_F(StatTest, NormalAndTDistributions) {
   EXPECT_NEAR(stat_phiQuantile(0.025), -stat_phiQuantile(0.975), 1e-12);
   EXPECT_EQ(stat_phiQuantile(0), -INFINITY);
 
-  // exact forms up to 6 degrees of freedom; above, the four-term expansion
   const auto &df = R["qt.df"], &q975 = R["qt.975"], &q10 = R["qt.1"];
   for (size_t i = 0; i < df.size(); i++) {
-    double tolerance = df[i] <= 6 ? 3e-6 : 2e-4;
-    EXPECT_NEAR(stat_studentTQuantile(0.975, static_cast<int>(df[i])), q975[i], tolerance) << df[i];
-    EXPECT_NEAR(stat_studentTQuantile(0.1, static_cast<int>(df[i])), q10[i], tolerance) << df[i];
+    EXPECT_NEAR(stat_studentTQuantile(0.975, static_cast<int>(df[i])), q975[i], 1e-6 * q975[i]);
+    EXPECT_NEAR(stat_studentTQuantile(0.1, static_cast<int>(df[i])), q10[i], -1e-6 * q10[i]);
   }
   EXPECT_EQ(stat_studentTQuantile(0.5, 4), 0);
   double value = 0;
@@ -366,6 +366,118 @@ TEST_F(StatTest, OutlierFiltersRefuseWhatTheirTablesDoNotCover) {
   EXPECT_EQ(many, original);
   // level 2 is valid for Nalimov
   EXPECT_EQ(captureErr([&] { stat_nalimov(many.data(), 10, 2); }), "");
+}
+
+// ---- at the edges: far tails, the ends of the double range, NaN, sizes ----
+
+class StatEdgeTest : public kelvo_test::BalancedTest {
+ protected:
+  const Oracle &R = Oracle::get("tails_expected.txt");
+};
+
+TEST_F(StatEdgeTest, NormalQuantileInTheFarTails) {
+  // In the middle the quantile inverts stat_phi (absolute error 1.5e-7);
+  // below a tail of 1e-3 it inverts the erfc fit (relative error 1.2e-7 of
+  // the tail). Either error divided by the density bounds the error of z.
+  const auto &p = R["q.p"], &z = R["qnorm"];
+  ASSERT_EQ(p.size(), z.size());
+  for (size_t i = 0; i < p.size(); i++) {
+    double tail = std::min(p[i], 1 - p[i]);
+    double density = std::exp(-z[i] * z[i] / 2) / std::sqrt(2 * M_PI);
+    double tolerance = 2e-7 / density * (tail < 1e-3 ? tail : 1.0);
+    EXPECT_NEAR(stat_phiQuantile(p[i]), z[i], tolerance) << p[i];
+  }
+}
+
+TEST_F(StatEdgeTest, StudentTQuantileWithinOneMillionthOfR) {
+  // p from 1e-300 to 1 - 1e-12, df from 1 to 1e6: tails where p - 1/2
+  // rounds, where the expansion for large df fails and where the closed
+  // forms for small df overflow
+  const auto &p = R["q.p"], &df = R["qt.df"];
+  for (double d : df) {
+    const auto &t = R["qt." + std::to_string(static_cast<int>(d))];
+    ASSERT_EQ(t.size(), p.size()) << d;
+    for (size_t i = 0; i < p.size(); i++) {
+      double value = stat_studentTQuantile(p[i], static_cast<int>(d));
+      EXPECT_NEAR(value, t[i], 1e-6 * std::fabs(t[i])) << "p " << p[i] << " df " << d;
+    }
+  }
+}
+
+TEST_F(StatEdgeTest, OrderStatisticsNearTheLargestDouble) {
+  // the mean of two middle values must not overflow on the way
+  std::vector<double> v = R["big.x"];
+  ASSERT_EQ(v.size(), 6u);
+  std::vector<double> w = v;
+  EXPECT_EQ(stat_median(w.data(), 6), R.one("big.median"));
+  w = v;
+  double lower, upper;
+  EXPECT_EQ(stat_median_quart(w.data(), 6, &lower, &upper), R["big.quartiles"][1]);
+  EXPECT_DOUBLE_EQ(lower, R["big.quartiles"][0]);
+  EXPECT_DOUBLE_EQ(upper, R["big.quartiles"][2]);
+  w = v;
+  EXPECT_EQ(stat_median(w.data(), 5), R.one("big.median.odd"));
+  double opposite[] = {1.7e308, -1.7e308}, close[] = {1.79e308, 1.7e308};
+  EXPECT_EQ(stat_median(opposite, 2), R["big.mixed"][0]);
+  EXPECT_EQ(stat_median(close, 2), R["big.mixed"][1]);
+  EXPECT_EQ(stat_percentile(close, 2, 50), R["big.mixed"][1]);
+}
+
+TEST_F(StatEdgeTest, NaNGivesAMessageAndNaNWhereverItStands) {
+  struct Case {
+    const char *name;
+    std::function<double(double *, int)> statistic;
+  } cases[] = {
+      {"stat_median", stat_median},
+      {"stat_median_quart",
+       [](double *v, int n) {
+         double lower = 0, upper = 0, median = stat_median_quart(v, n, &lower, &upper);
+         EXPECT_TRUE(std::isnan(lower) && std::isnan(upper));
+         return median;
+       }},
+      {"stat_percentile", [](double *v, int n) { return stat_percentile(v, n, 25); }},
+      {"stat_span", [](double *v, int n) { return stat_span(v, n); }},
+      {"stat_median", stat_median_abs_dev},  // reported by the median it starts from
+      {"stat_median", stat_ma68},
+  };
+  for (const Case &c : cases)
+    for (int position : {0, 2, 4}) {
+      std::vector<double> v{5, 1, 4, 2, 3};
+      v[position] = NAN;
+      double result = 0;
+      EXPECT_EQ(captureErr([&] { result = c.statistic(v.data(), 5); }),
+                std::string("PROBLEM: ") + c.name + ": NaN among the values\n")
+          << c.name << " " << position;
+      EXPECT_TRUE(std::isnan(result)) << c.name << " " << position;
+    }
+  // the sorting ones leave the array in order all the same, NaN last
+  std::vector<double> v{3, NAN, 1, 2};
+  captureErr([&] { stat_median(v.data(), 4); });
+  EXPECT_EQ(std::vector<double>(v.begin(), v.begin() + 3), (std::vector<double>{1, 2, 3}));
+  EXPECT_TRUE(std::isnan(v[3]));
+  double single[] = {NAN};
+  EXPECT_EQ(captureErr([&] { EXPECT_TRUE(std::isnan(stat_median(single, 1))); }),
+            "PROBLEM: stat_median: NaN among the values\n");
+}
+
+TEST_F(StatEdgeTest, QuartilePositionsBeyondTheIntRange) {
+  // 3 (n - 1) passes INT_MAX above n = 715,827,883. The values are zero
+  // pages that are never written (a sorted array of zeros with a 1 at its
+  // end), so the test costs address space, not memory.
+  const size_t n = 800000001;
+  size_t bytes = n * sizeof(double);
+  void *block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  if (block == MAP_FAILED) GTEST_SKIP() << "no address space for " << bytes << " bytes";
+  madvise(block, bytes, MADV_HUGEPAGE);  // fewer faults where reads map a huge zero page
+  double *values = static_cast<double *>(block);
+  values[n - 1] = 1;
+  double lower = -1, upper = -1;
+  EXPECT_EQ(stat_median_quart(values, static_cast<int>(n), &lower, &upper), 0);
+  EXPECT_EQ(lower, 0);
+  EXPECT_EQ(upper, 0);
+  EXPECT_EQ(stat_percentile(values, static_cast<int>(n), 99.9999999), 0.5);  // between 0 and 1
+  munmap(block, bytes);
 }
 
 }  // namespace
