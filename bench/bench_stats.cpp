@@ -67,16 +67,25 @@ void BM_Quartiles(benchmark::State &state) {
 }
 BENCHMARK(BM_Quartiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
-// 99 calls: the first sorts, the others find the array in order
+// the 99 percentiles in one call, one sort (R: quantile at 1..99%)
 void BM_Percentiles(benchmark::State &state) {
-  std::vector<double> work;
+  std::vector<double> work, percentages, results(99);
+  for (int p = 1; p < 100; p++) percentages.push_back(p);
   for (auto _ : state) {
     work = data().values;
-    for (int p = 1; p < 100; p++)
-      benchmark::DoNotOptimize(stat_percentile(work.data(), kValues, p));
+    stat_percentiles(work.data(), kValues, percentages.data(), 99, results.data());
+    benchmark::DoNotOptimize(results.data());
   }
 }
 BENCHMARK(BM_Percentiles)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// one call of stat_percentile on an array in order: the look that finds it so
+void BM_SortedLook(benchmark::State &state) {
+  std::vector<double> work = data().values;
+  stat_median(work.data(), kValues);
+  for (auto _ : state) benchmark::DoNotOptimize(stat_percentile(work.data(), kValues, 37));
+}
+BENCHMARK(BM_SortedLook)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_Pearson(benchmark::State &state) {
   double r, prob, z;

@@ -443,8 +443,18 @@ void rcp_pearsn(const double *x, const double *y, int n, double *r, double *prob
   }
   double sxx = 0.0, syy = 0.0, sxy = 0.0;
   if (largestX > 0.0 && largestY > 0.0) {
+    // multiplying by the reciprocal is cheaper; below 5.6e-309 it overflows
+    double scaleX = 1.0 / largestX, scaleY = 1.0 / largestY;
+    bool reciprocal = std::isfinite(scaleX) && std::isfinite(scaleY);
     for (int i = 0; i < n; i++) {
-      double dx = (x[i] - meanX) / largestX, dy = (y[i] - meanY) / largestY;
+      double dx = x[i] - meanX, dy = y[i] - meanY;
+      if (reciprocal) {
+        dx *= scaleX;
+        dy *= scaleY;
+      } else {
+        dx /= largestX;
+        dy /= largestY;
+      }
       sxx += dx * dx;
       syy += dy * dy;
       sxy += dx * dy;

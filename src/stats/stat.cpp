@@ -409,6 +409,25 @@ double stat_percentile(double *values, int n, double p) {
   return percentileOfSorted(values, n, p);
 }
 
+void stat_percentiles(double *values, int n, const double *percentages, int count,
+                      double *results) {
+  if (count <= 0) return;
+  if (!percentages || !results) {
+    die("stat_percentiles: null argument");
+    return;
+  }
+  std::fill(results, results + count, kNaN);
+  if (!validCount("stat_percentiles", values, n, 1)) return;
+  for (int k = 0; k < count; k++)
+    if (!(percentages[k] > 0.0 && percentages[k] < 100.0)) {
+      die("stat_percentiles: Invalid percentage: %f", percentages[k]);
+      return;
+    }
+  // one sort (or one look that finds the array in order) for all of them
+  if (!sortForOrder("stat_percentiles", values, n)) return;
+  for (int k = 0; k < count; k++) results[k] = percentileOfSorted(values, n, percentages[k]);
+}
+
 double stat_ma68(double *values, int n) {
   if (!validCount("stat_ma68", values, n, 1)) return kNaN;
   double median = stat_median(values, n);

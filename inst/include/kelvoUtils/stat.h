@@ -14,9 +14,11 @@
  *
  * Conventions:
  * - Sorting: stat_median, stat_median_quart, stat_median_abs_dev,
- *   stat_percentile, stat_ma68, stat_gini, stat_x84 and stat_dixon (unless
- *   all values are equal) sort the caller's array ascending in place; pass a
- *   copy to keep the order.
+ *   stat_percentile, stat_percentiles, stat_ma68, stat_gini, stat_x84 and
+ *   stat_dixon (unless all values are equal) sort the caller's array
+ *   ascending in place; pass a copy to keep the order. An array already in
+ *   order costs one pass that finds it so; for several percentiles of one
+ *   sample, stat_percentiles sorts (or looks) once for all.
  * - Outlier filters move the values they keep to the front, in order, and
  *   return the new count; slots behind it hold stale values.
  * - Variances are computed in two passes (denominator n - 1); a constant
@@ -100,6 +102,15 @@ KELVO_API double stat_gini(double *values, int n);
  * there when the position is whole, else the plain mean of the two
  * neighbours. Other p fail with "stat_percentile: Invalid percentage: %f". */
 KELVO_API double stat_percentile(double *values, int n, double p);
+/* Several percentiles of one sample with one sort: results[k] is the
+ * percentile at percentages[k] (as stat_percentile), k < count. A count of 0
+ * or less does nothing; a null percentages or results fails with
+ * "stat_percentiles: null argument". A percentage outside (0, 100) fails
+ * with "stat_percentiles: Invalid percentage: %f" before anything is sorted,
+ * an invalid n or a NaN among the values as for stat_percentile; every
+ * result is then NaN. */
+KELVO_API void stat_percentiles(double *values, int n, const double *percentages, int count,
+                                double *results);
 /* 68th percentile of |x - median| (sorts). */
 KELVO_API double stat_ma68(double *values, int n);
 

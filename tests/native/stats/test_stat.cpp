@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <numeric>
 #include <string>
@@ -95,30 +97,92 @@ TEST_F(StatTest, DocumentedSmallCases) {
 }
 
 TEST_F(StatTest, LargeArraysAreSortedExactly) {
-  // large arrays take a key-based sort: data that defeats its spreading
-  // (outliers, ties, infinities, NaN) must still come out in order
+  // large arrays take a radix sort on the values' bits that slices their
+  // range: data that defeats the slicing (outliers, ties, crowds, ranges
+  // over hundreds of binades, both zeros, infinities, NaN, runs already in
+  // order) must still come out in order, every value kept
   int seed = -11;
   auto uniform = [&] { return rcp_ran3(&seed); };
-  const int n = 200000;
-  std::vector<std::vector<double>> inputs(4, std::vector<double>(n));
-  for (int i = 0; i < n; i++) {
-    inputs[0][i] = -std::log(1 - uniform()) * 3 + 50;        // skewed
-    inputs[1][i] = std::floor(uniform() * 5) - 2;            // five values, -0 and 0
-    inputs[2][i] = uniform() * 1e-9 + (i == 7 ? 1e300 : 0);  // one extreme outlier
-    inputs[3][i] = uniform() - 0.5;
-  }
-  inputs[1][3] = -0.0;
-  inputs[3][10] = INFINITY;
-  inputs[3][20] = -INFINITY;
-  inputs[3][30] = NAN;
-  for (auto &v : inputs) {
+  struct Case {
+    const char *name;
+    int n;
+    std::function<double(int)> value;
+  } cases[] = {
+      {"skewed", 200000, [&](int) { return -std::log(1 - uniform()) * 3 + 50; }},
+      {"five values, -0 and 0", 200000,
+       [&](int i) { return i % 7 == 3 ? -0.0 : std::floor(uniform() * 5) - 2; }},
+      {"one extreme outlier", 200000,
+       [&](int i) { return uniform() * 1e-9 + (i == 7 ? 1e300 : 0); }},
+      {"infinities and NaN", 200000,
+       [&](int i) {
+         return i == 10 ? INFINITY : i == 20 ? -INFINITY : i == 30 ? NAN : uniform() - 0.5;
+       }},
+      {"600 binades, both signs", 200000,
+       [&](int) { return (uniform() < 0.5 ? -1 : 1) * std::pow(10.0, uniform() * 600 - 300); }},
+      {"subnormal and zero", 100000,
+       [&](int i) { return i % 3 == 0 ? 0.0 : (uniform() - 0.5) * 1e-310; }},
+      {"crowd at one end", 300000,
+       [&](int i) { return i % 100 == 0 ? uniform() * 1e6 : 1 + uniform() * 1e-12; }},
+      {"two far clusters", 200000,
+       [&](int i) { return (i % 2 ? 1e200 : -1e-200) * (1 + uniform()); }},
+      {"descending", 100000, [&](int i) { return -i * 0.5; }},
+      {"ascending with one swap", 100000, [&](int i) { return i == 500 ? 1e9 : i; }},
+      {"mostly NaN", 5000, [&](int i) { return i % 10 ? NAN : uniform(); }},
+      {"just above the small sort", 257, [&](int) { return uniform(); }},
+      {"random bits: the whole range", 200000,
+       [&](int) {
+         uint64_t bits = 0;
+         for (int k = 0; k < 4; k++) bits = bits << 16 | static_cast<uint64_t>(uniform() * 65536);
+         double x;
+         std::memcpy(&x, &bits, sizeof x);
+         return std::isnan(x) ? std::copysign(INFINITY, x) : x;
+       }},
+      {"normal", 400000,
+       [&](int) {
+         double sum = 0;
+         for (int k = 0; k < 12; k++) sum += uniform();
+         return sum - 6;
+       }},
+  };
+  for (const Case &c : cases) {
+    std::vector<double> v(c.n);
+    for (int i = 0; i < c.n; i++) v[i] = c.value(i);
     std::vector<double> expected = v;
     std::sort(expected.begin(), expected.end(),
               [](double a, double b) { return a < b || (std::isnan(b) && !std::isnan(a)); });
-    captureErr([&] { stat_percentile(v.data(), n, 50); });  // reports the NaN
-    for (int i = 0; i < n; i++)
-      ASSERT_TRUE(v[i] == expected[i] || (std::isnan(v[i]) && std::isnan(expected[i]))) << i;
+    captureErr([&] { stat_percentile(v.data(), c.n, 50); });  // a NaN is reported
+    for (int i = 0; i < c.n; i++)
+      ASSERT_TRUE(std::memcmp(&v[i], &expected[i], sizeof(double)) == 0 ||
+                  (v[i] == expected[i] && v[i] == 0) ||
+                  (std::isnan(v[i]) && std::isnan(expected[i])))
+          << c.name << " at " << i << ": " << v[i] << " for " << expected[i];
   }
+}
+
+TEST_F(StatTest, SeveralPercentilesInOneCall) {
+  std::vector<double> d = R["desc.x"], sorted = d;
+  std::sort(sorted.begin(), sorted.end());
+  int n = static_cast<int>(d.size());
+  const auto &p = R["desc.percentiles.p"], &q = R["desc.percentiles"];
+  std::vector<double> results(p.size(), -1);
+  stat_percentiles(d.data(), n, p.data(), static_cast<int>(p.size()), results.data());
+  for (size_t i = 0; i < p.size(); i++) EXPECT_DOUBLE_EQ(results[i], q[i]) << p[i];
+  EXPECT_EQ(d, sorted);
+
+  // a bad percentage anywhere: reported before anything is sorted
+  std::vector<double> v{3, 1, 2}, copy = v;
+  const double bad[] = {50, 100};
+  double out[2] = {0, 0};
+  EXPECT_EQ(captureErr([&] { stat_percentiles(v.data(), 3, bad, 2, out); }),
+            "PROBLEM: stat_percentiles: Invalid percentage: 100.000000\n");
+  EXPECT_EQ(v, copy);
+  EXPECT_TRUE(std::isnan(out[0]) && std::isnan(out[1]));
+  v[1] = NAN;
+  EXPECT_EQ(captureErr([&] { stat_percentiles(v.data(), 3, bad, 1, out); }),
+            "PROBLEM: stat_percentiles: NaN among the values\n");
+  EXPECT_TRUE(std::isnan(out[0]));
+  EXPECT_EQ(captureErr([&] { stat_percentiles(v.data(), 0, bad, 1, out); }),
+            "PROBLEM: stat_percentiles: Invalid number of observations: 0\n");
 }
 
 TEST_F(StatTest, PercentilePositionsAreExactWhenWhole) {
@@ -464,6 +528,10 @@ TEST_F(StatEdgeTest, QuartilePositionsBeyondTheIntRange) {
   // 3 (n - 1) passes INT_MAX above n = 715,827,883. The values are zero
   // pages that are never written (a sorted array of zeros with a 1 at its
   // end), so the test costs address space, not memory.
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP()
+      << "scanning 6 GB through the address sanitizer takes too long; the release run covers it";
+#endif
   const size_t n = 800000001;
   size_t bytes = n * sizeof(double);
   void *block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
