@@ -433,34 +433,34 @@ void rcp_pearsn(const double *x, const double *y, int n, double *r, double *prob
     put(z, kNaN);
     return;
   }
-  // the deviations are divided by their largest magnitude, so that neither
-  // their squares nor the product of the two sums of squares leave the
-  // double range, whatever the scale of the data
-  double largestX = 0.0, largestY = 0.0;
-  for (int i = 0; i < n; i++) {
-    largestX = std::max(largestX, std::fabs(x[i] - meanX));
-    largestY = std::max(largestY, std::fabs(y[i] - meanY));
-  }
   double sxx = 0.0, syy = 0.0, sxy = 0.0;
-  if (largestX > 0.0 && largestY > 0.0) {
-    // multiplying by the reciprocal is cheaper; below 5.6e-309 it overflows
-    double scaleX = 1.0 / largestX, scaleY = 1.0 / largestY;
-    bool reciprocal = std::isfinite(scaleX) && std::isfinite(scaleY);
+  for (int i = 0; i < n; i++) {
+    double dx = x[i] - meanX, dy = y[i] - meanY;
+    sxx += dx * dx;
+    syy += dy * dy;
+    sxy += dx * dy;
+  }
+  // Squares of deviations beyond 1e154 overflow, below 1e-154 they lose
+  // precision or vanish: then the deviations are divided by their largest
+  // magnitude first. The product of the two sums is never formed.
+  constexpr double kSafeLow = 1e-200;
+  if (!(std::isfinite(sxx) && std::isfinite(syy) && sxx > kSafeLow && syy > kSafeLow)) {
+    double largestX = 0.0, largestY = 0.0;
     for (int i = 0; i < n; i++) {
-      double dx = x[i] - meanX, dy = y[i] - meanY;
-      if (reciprocal) {
-        dx *= scaleX;
-        dy *= scaleY;
-      } else {
-        dx /= largestX;
-        dy /= largestY;
+      largestX = std::max(largestX, std::fabs(x[i] - meanX));
+      largestY = std::max(largestY, std::fabs(y[i] - meanY));
+    }
+    sxx = syy = sxy = 0.0;
+    if (largestX > 0.0 && largestY > 0.0) {
+      for (int i = 0; i < n; i++) {
+        double dx = (x[i] - meanX) / largestX, dy = (y[i] - meanY) / largestY;
+        sxx += dx * dx;
+        syy += dy * dy;
+        sxy += dx * dy;
       }
-      sxx += dx * dx;
-      syy += dy * dy;
-      sxy += dx * dy;
     }
   }
-  double rValue = (sxx == 0.0 || syy == 0.0) ? 0.0 : sxy / std::sqrt(sxx * syy);
+  double rValue = (sxx == 0.0 || syy == 0.0) ? 0.0 : sxy / (std::sqrt(sxx) * std::sqrt(syy));
   // rounding can take exactly linear data one step beyond +-1
   if (std::fabs(rValue) > 1.0) rValue = rValue > 0.0 ? 1.0 : -1.0;
   put(r, rValue);
