@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -11,6 +10,7 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/isolation.h"
 
 using kelvo_test::captureErr;
 
@@ -61,14 +61,7 @@ void spit(const std::string &path, const std::string &bytes) {
 
 class BlastdbTest : public kelvo_test::BalancedTest {
  protected:
-  void SetUp() override {
-    BalancedTest::SetUp();
-    char pattern[] = "/tmp/kelvo-blastdb-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    tmp_ = pattern;
-  }
   void TearDown() override {
-    std::filesystem::remove_all(tmp_);
     warnReset();
     BalancedTest::TearDown();
   }
@@ -79,7 +72,8 @@ class BlastdbTest : public kelvo_test::BalancedTest {
       spit(tmp_ + "/db" + ext, slurp(kDir + fixture + ext));
     return tmp_ + "/db";
   }
-  std::string tmp_;
+  kelvo_test::ScratchDir dir_;
+  const std::string tmp_ = dir_.path();
 };
 
 std::vector<std::string> fileLines(const std::string &path) {
