@@ -214,23 +214,6 @@ bool urlDecode(std::string &s) {
   return true;
 }
 
-// A link target that a kept anchor may carry: relative, a fragment, or an
-// http, https or mailto URL. Anything that could spell another scheme to a
-// browser (control characters, blanks, entities before the path) is refused.
-bool safeLinkTarget(const std::string &target) {
-  for (unsigned char c : target) {
-    if (c < 0x21 || c == 0x7F || c == '<' || c == '>') return false;
-  }
-  size_t schemeEnd = target.find_first_of("/?#");
-  std::string head = target.substr(0, schemeEnd);
-  if (head.find('&') != std::string::npos) return false;
-  size_t colon = head.find(':');
-  if (colon == std::string::npos) return true;
-  const char *scheme = head.erase(colon).c_str();
-  return equalsNoCase(scheme, "http") || equalsNoCase(scheme, "https") ||
-         equalsNoCase(scheme, "mailto");
-}
-
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 // Length of an anchor tag <a href=target> (quoted or not, nothing else in it)
@@ -257,7 +240,7 @@ size_t safeAnchorLength(const char *p) {
     target.assign(start, static_cast<size_t>(q - start));
   }
   while (isBlank(*q)) q++;
-  if (*q != '>' || !safeLinkTarget(target)) return 0;
+  if (*q != '>' || !kelvo::linkTargetSafe(target.c_str())) return 0;
   return static_cast<size_t>(q + 1 - p);
 }
 
@@ -409,7 +392,151 @@ bool urlAppendPart(const char *function, char later, const char *word) {
 
 }  // namespace
 
+namespace {
+
+// Named character references whose value is one ASCII character: the ones
+// that can spell a scheme's punctuation or blanks. A reference missing here
+// stays undecoded, and linkTargetSafe refuses a target that keeps one where
+// the scheme could be.
+struct NamedReference {
+  const char *name;
+  char value;
+};
+const NamedReference kAsciiReferences[] = {
+    {"Tab", '\t'},         {"NewLine", '\n'},
+    {"excl", '!'},         {"quot", '"'},
+    {"QUOT", '"'},         {"num", '#'},
+    {"dollar", '$'},       {"percnt", '%'},
+    {"amp", '&'},          {"AMP", '&'},
+    {"apos", '\''},        {"lpar", '('},
+    {"rpar", ')'},         {"ast", '*'},
+    {"midast", '*'},       {"plus", '+'},
+    {"comma", ','},        {"period", '.'},
+    {"sol", '/'},          {"colon", ':'},
+    {"semi", ';'},         {"lt", '<'},
+    {"LT", '<'},           {"equals", '='},
+    {"gt", '>'},           {"GT", '>'},
+    {"quest", '?'},        {"commat", '@'},
+    {"lsqb", '['},         {"lbrack", '['},
+    {"bsol", '\\'},        {"rsqb", ']'},
+    {"rbrack", ']'},       {"Hat", '^'},
+    {"lowbar", '_'},       {"UnderBar", '_'},
+    {"grave", '`'},        {"DiacriticalGrave", '`'},
+    {"lcub", '{'},         {"lbrace", '{'},
+    {"verbar", '|'},       {"vert", '|'},
+    {"VerticalLine", '|'}, {"rcub", '}'},
+    {"rbrace", '}'},
+};
+// Decoded without their semicolon too (where no letter, digit or "=" follows).
+const NamedReference kLegacyReferences[] = {{"amp", '&'},  {"AMP", '&'}, {"lt", '<'},
+                                            {"LT", '<'},   {"gt", '>'},  {"GT", '>'},
+                                            {"quot", '"'}, {"QUOT", '"'}};
+
+bool isAsciiAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Stand-ins in the decoded text (never blanks, never scheme characters).
+const char kNonAscii = '\x80';   // any decoded character beyond ASCII
+const char kUndecoded = '\xff';  // the "&" of a reference we do not know
+
+// The text of an attribute value as a browser reads it: numeric and known
+// named character references decoded (numeric ones also without ";").
+std::string decodeReferences(const char *text) {
+  std::string out;
+  for (const char *p = text; *p;) {
+    if (*p != '&') {
+      out += *p++;
+      continue;
+    }
+    const char *q = p + 1;
+    if (*q == '#') {
+      q++;
+      bool hex = *q == 'x' || *q == 'X';
+      if (hex) q++;
+      const char *digits = q;
+      unsigned long code = 0;
+      while (hex ? isHexDigit(*q) : (*q >= '0' && *q <= '9')) {
+        int d = *q >= 'a' ? *q - 'a' + 10 : *q >= 'A' ? *q - 'A' + 10 : *q - '0';
+        if (code <= 0x10FFFF) code = code * (hex ? 16 : 10) + static_cast<unsigned long>(d);
+        q++;
+      }
+      if (q == digits) {  // "&#" without digits is text
+        out += *p++;
+        continue;
+      }
+      if (*q == ';') q++;
+      out += code > 0 && code < 0x80 ? static_cast<char>(code) : kNonAscii;
+      p = q;
+      continue;
+    }
+    while (isAsciiAlnum(static_cast<unsigned char>(*q))) q++;
+    std::string name(p + 1, static_cast<size_t>(q - p - 1));
+    bool decoded = false;
+    if (*q == ';') {
+      for (const NamedReference &r : kAsciiReferences) {
+        if (name == r.name) {
+          out += r.value;
+          p = q + 1;
+          decoded = true;
+          break;
+        }
+      }
+    } else if (*q != '=') {
+      for (const NamedReference &r : kLegacyReferences) {
+        if (name == r.name) {
+          out += r.value;
+          p = q;
+          decoded = true;
+          break;
+        }
+      }
+    }
+    if (!decoded) {
+      out += name.empty() ? '&' : kUndecoded;
+      p++;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 namespace kelvo {
+
+bool linkTargetSafe(const char *target) {
+  if (!target || !*target) return false;
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(target); *p; p++) {
+    if (*p <= ' ' || *p == 0x7F || *p == '<' || *p == '>' || *p == '"' || *p == '\'' || *p == '`')
+      return false;
+  }
+  // As the URL parser sees it: references decoded, tab and line breaks
+  // dropped anywhere, leading and trailing blanks and controls stripped.
+  std::string url;
+  for (char c : decodeReferences(target))
+    if (c != '\t' && c != '\n' && c != '\r') url += c;
+  size_t first = 0, last = url.size();
+  while (first < last && static_cast<unsigned char>(url[first]) <= ' ') first++;
+  while (last > first && static_cast<unsigned char>(url[last - 1]) <= ' ') last--;
+  url = url.substr(first, last - first);
+  if (url.empty()) return false;
+  size_t end = url.find_first_of(":/?#\\");
+  std::string head = url.substr(0, end);
+  // An unknown reference could spell anything where the scheme is read.
+  if (head.find(kUndecoded) != std::string::npos) return false;
+  if (end == std::string::npos || url[end] != ':') return true;  // relative
+  // A scheme is a letter followed by letters, digits, "+", "-" and "."; text
+  // before ":" that is no scheme makes a relative reference.
+  if (!isAsciiAlpha(static_cast<unsigned char>(head[0]))) return true;
+  for (unsigned char c : head) {
+    if (!isAsciiAlnum(c) && c != '+' && c != '-' && c != '.') return true;
+  }
+  for (const char *allowed : {"http", "https", "ftp", "mailto", "file"}) {
+    if (equalsNoCase(head.c_str(), allowed)) return true;
+  }
+  return false;
+}
 
 bool cgiParseContentLength(const char *text, int *length) {
   if (!text || !*text) return false;

@@ -18,6 +18,14 @@ bool cgiParseContentLength(const char *text, int *length);
 // Reads exactly length bytes from standard input (descriptor 0, never
 // more); false when fewer arrive.
 bool cgiReadStdin(char *buffer, int length);
+// Whether a link target, written into an href as it stands (character
+// references and all), leads a browser to an http, https, ftp, mailto or
+// file URL or to a relative one. Decided on the URL as the browser reads it
+// (references decoded, tab and line breaks dropped, case folded); false for
+// any other scheme (javascript:, data:, vbscript: ...), for unknown
+// references where the scheme would be, and for blanks, controls, quotes
+// and angle brackets anywhere.
+bool linkTargetSafe(const char *target);
 // HTML escaping as html_encode does it, into a std::string.
 std::string htmlEscape(const char *in, bool keepTags);
 
