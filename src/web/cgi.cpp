@@ -505,16 +505,11 @@ std::string decodeReferences(const char *text) {
 
 namespace kelvo {
 
-bool linkTargetSafe(const char *target) {
-  if (!target || !*target) return false;
-  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(target); *p; p++) {
-    if (*p <= ' ' || *p == 0x7F || *p == '<' || *p == '>' || *p == '"' || *p == '\'' || *p == '`')
-      return false;
-  }
-  // As the URL parser sees it: references decoded, tab and line breaks
-  // dropped anywhere, leading and trailing blanks and controls stripped.
+bool linkSchemeSafe(const std::string &urlText) {
+  // As the URL parser sees it: tab and line breaks dropped anywhere, leading
+  // and trailing blanks and controls stripped.
   std::string url;
-  for (char c : decodeReferences(target))
+  for (char c : urlText)
     if (c != '\t' && c != '\n' && c != '\r') url += c;
   size_t first = 0, last = url.size();
   while (first < last && static_cast<unsigned char>(url[first]) <= ' ') first++;
@@ -536,6 +531,15 @@ bool linkTargetSafe(const char *target) {
     if (equalsNoCase(head.c_str(), allowed)) return true;
   }
   return false;
+}
+
+bool linkTargetSafe(const char *target) {
+  if (!target || !*target) return false;
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(target); *p; p++) {
+    if (*p <= ' ' || *p == 0x7F || *p == '<' || *p == '>' || *p == '"' || *p == '\'' || *p == '`')
+      return false;
+  }
+  return linkSchemeSafe(decodeReferences(target));
 }
 
 bool cgiParseContentLength(const char *text, int *length) {

@@ -26,6 +26,9 @@ bool cgiReadStdin(char *buffer, int length);
 // references where the scheme would be, and for blanks, controls, quotes
 // and angle brackets anywhere.
 bool linkTargetSafe(const char *target);
+// The scheme test alone, for a URL that is written escaped (so the browser
+// reads exactly this text): http, https, ftp, mailto, file or relative.
+bool linkSchemeSafe(const std::string &url);
 // HTML escaping as html_encode does it, into a std::string.
 std::string htmlEscape(const char *in, bool keepTags);
 

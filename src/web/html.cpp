@@ -263,6 +263,12 @@ char *html_getPopupLinkAdv(const char *url, const char *text, const char *window
     die("html_getPopupLinkAdv: url and windowName are required");
     return nullptr;
   }
+  // window.open of a javascript: or data: URL would run it in this site's name.
+  if (!kelvo::linkSchemeSafe(url)) {
+    die("html_getPopupLinkAdv: URL '%s' refused: not an http, https, ftp, mailto or file URL",
+        kelvo::htmlEscape(url, false).c_str());
+    return nullptr;
+  }
   try {
     std::string script =
         "var w=window.open('" + jsString(url, true) + "','" + jsString(windowName, true) + "','";
@@ -394,7 +400,9 @@ void html_appletParam(const char *name, const char *value) {
     return;
   }
   try {
-    appletParams.emplace_back(name, value);
+    // The browser decodes references in attribute values: escaped, the
+    // applet receives exactly the value given.
+    appletParams.emplace_back(name, kelvo::htmlAttr(value));
   } catch (...) {
     die("html_appletParam: out of memory");
   }
