@@ -533,6 +533,58 @@ bool linkSchemeSafe(const std::string &urlText) {
   return false;
 }
 
+size_t htmlMarkupEnd(const std::string &text, size_t at, std::string *name, bool *complete) {
+  if (name) name->clear();
+  if (complete) *complete = true;
+  // Unterminated markup runs to the end of the text.
+  auto open = [&]() {
+    if (complete) *complete = false;
+    return text.size();
+  };
+  const size_t n = text.size();
+  size_t i = at + 1;
+  if (text.compare(at, 4, "<!--") == 0) {
+    if (text.compare(at + 4, 1, ">") == 0) return at + 5;   // "<!-->"
+    if (text.compare(at + 4, 2, "->") == 0) return at + 6;  // "<!--->"
+    size_t close = text.find("-->", at + 4);
+    return close == std::string::npos ? open() : close + 3;
+  }
+  bool endTag = i < n && text[i] == '/';
+  if (endTag) i++;
+  if (i < n && !isAsciiAlpha(static_cast<unsigned char>(text[i]))) {
+    if (!endTag && text[i] != '!' && text[i] != '?') return std::string::npos;  // "< b", "<3"
+    size_t close = text.find('>', i);                                           // a bogus comment
+    return close == std::string::npos ? open() : close + 1;
+  }
+  if (i >= n) return endTag ? open() : std::string::npos;
+  size_t nameStart = i;
+  while (i < n && !isBlank(text[i]) && text[i] != '/' && text[i] != '>') i++;
+  if (!endTag && name)
+    for (size_t j = nameStart; j < i; j++) *name += asciiLower(text[j]);
+  while (i < n) {
+    char c = text[i];
+    if (c == '>') return i + 1;
+    if (isBlank(c) || c == '/') {
+      i++;
+      continue;
+    }
+    i++;  // an attribute name; its first character may be "="
+    while (i < n && !isBlank(text[i]) && text[i] != '/' && text[i] != '>' && text[i] != '=') i++;
+    while (i < n && isBlank(text[i])) i++;
+    if (i >= n || text[i] != '=') continue;
+    i++;
+    while (i < n && isBlank(text[i])) i++;
+    if (i < n && (text[i] == '"' || text[i] == '\'')) {
+      size_t close = text.find(text[i], i + 1);
+      if (close == std::string::npos) return open();
+      i = close + 1;
+    } else {
+      while (i < n && !isBlank(text[i]) && text[i] != '>') i++;
+    }
+  }
+  return open();
+}
+
 bool linkTargetSafe(const char *target) {
   if (!target || !*target) return false;
   for (const unsigned char *p = reinterpret_cast<const unsigned char *>(target); *p; p++) {

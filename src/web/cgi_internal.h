@@ -29,6 +29,14 @@ bool linkTargetSafe(const char *target);
 // The scheme test alone, for a URL that is written escaped (so the browser
 // reads exactly this text): http, https, ftp, mailto, file or relative.
 bool linkSchemeSafe(const std::string &url);
+// Where markup that begins at text[at] == '<' ends, read as a browser
+// tokenizes it (quoted attribute values may hold ">"; comments end at
+// "-->"), or npos when the "<" starts no markup ("< b", "<3").
+// Unterminated markup runs to the end of the text (complete, when not null,
+// tells which). The lower-case name of a start tag goes to name when it is
+// not null (empty for anything else).
+size_t htmlMarkupEnd(const std::string &text, size_t at, std::string *name,
+                     bool *complete = nullptr);
 // HTML escaping as html_encode does it, into a std::string.
 std::string htmlEscape(const char *in, bool keepTags);
 

@@ -49,7 +49,6 @@ size_t identifierLength(const std::string &text, size_t start, const std::string
   return i - start;
 }
 
-bool isAsciiLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool isTagBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 // Position of needle in text from `from` on, ignoring case; npos if none.
@@ -57,56 +56,6 @@ size_t findNoCase(const std::string &text, const char *needle, size_t from) {
   for (size_t at = from; at < text.size(); at++)
     if (startsNoCase(&text[at], needle)) return at;
   return std::string::npos;
-}
-
-// Where markup that begins at text[at] == '<' ends, read as a browser
-// tokenizes it (quoted attribute values may hold ">"), or npos when the "<"
-// starts no markup. Unterminated markup runs to the end of the text. The
-// lower-case tag name of a start tag goes to name (empty for anything else).
-size_t markupEnd(const std::string &text, size_t at, std::string &name) {
-  name.clear();
-  const size_t n = text.size();
-  size_t i = at + 1;
-  if (text.compare(at, 4, "<!--") == 0) {
-    if (text.compare(at + 4, 1, ">") == 0) return at + 5;   // "<!-->"
-    if (text.compare(at + 4, 2, "->") == 0) return at + 6;  // "<!--->"
-    size_t close = text.find("-->", at + 4);
-    return close == std::string::npos ? n : close + 3;
-  }
-  bool endTag = i < n && text[i] == '/';
-  if (endTag) i++;
-  if (i < n && !isAsciiLetter(text[i])) {
-    if (!endTag && text[i] != '!' && text[i] != '?') return std::string::npos;  // "< b", "<3"
-    size_t close = text.find('>', i);                                           // a bogus comment
-    return close == std::string::npos ? n : close + 1;
-  }
-  if (i >= n) return endTag ? n : std::string::npos;
-  size_t nameStart = i;
-  while (i < n && !isTagBlank(text[i]) && text[i] != '/' && text[i] != '>') i++;
-  if (!endTag)
-    for (size_t j = nameStart; j < i; j++) name += lower(text[j]);
-  while (i < n) {
-    char c = text[i];
-    if (c == '>') return i + 1;
-    if (isTagBlank(c) || c == '/') {
-      i++;
-      continue;
-    }
-    i++;  // an attribute name; its first character may be "="
-    while (i < n && !isTagBlank(text[i]) && text[i] != '/' && text[i] != '>' && text[i] != '=') i++;
-    while (i < n && isTagBlank(text[i])) i++;
-    if (i >= n || text[i] != '=') continue;
-    i++;
-    while (i < n && isTagBlank(text[i])) i++;
-    if (i < n && (text[i] == '"' || text[i] == '\'')) {
-      size_t close = text.find(text[i], i + 1);
-      if (close == std::string::npos) return n;
-      i = close + 1;
-    } else {
-      while (i < n && !isTagBlank(text[i]) && text[i] != '>') i++;
-    }
-  }
-  return n;
 }
 
 // Elements whose content is not scanned: existing anchors, and the ones whose
@@ -123,7 +72,7 @@ bool contentSkipped(const std::string &tagName) {
 // above (at their end tag, which is markup itself).
 size_t skipMarkup(const std::string &text, size_t at) {
   std::string name;
-  size_t end = markupEnd(text, at, name);
+  size_t end = kelvo::htmlMarkupEnd(text, at, &name);
   if (end == std::string::npos || name.empty() || !contentSkipped(name)) return end;
   std::string closing = "</" + name;
   for (size_t from = end;; from++) {
