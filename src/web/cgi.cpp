@@ -35,7 +35,9 @@ char *formBuf = nullptr;
 int formLen = 0;
 int formCursor = 0;
 bool bodyTried = false;  // the body was read (or refused) once; not again until reset
-int iterState = -1;      // -1: needs cgiGetInit; 1: restart pending; 0: iterating
+constexpr int kDefaultBodyLimit = 64 << 20;
+int bodyLimit = kDefaultBodyLimit;  // the largest request body read
+int iterState = -1;                 // -1: needs cgiGetInit; 1: restart pending; 0: iterating
 
 std::string pairName, byNameValue, encodedWord, cookieText, cookieValue, htmlText;
 std::string url;
@@ -293,6 +295,7 @@ void loadBody() {
   }
   if (length == 0) return;
   bodyTried = true;
+  if (!kelvo::cgiBodyLengthAllowed("cgiGetNextPair", length)) return;
   if (!allocForm(length)) return;
   if (!kelvo::cgiReadStdin(formBuf, length)) {
     dropForm();
@@ -606,6 +609,14 @@ bool cgiParseContentLength(const char *text, int *length) {
   return true;
 }
 
+bool cgiBodyLengthAllowed(const char *function, int length) {
+  if (length <= bodyLimit) return true;
+  die("%s: request body of %d bytes is larger than the limit of %d bytes (cgiBodyLimitSet); "
+      "nothing was read",
+      function, length, bodyLimit);
+  return false;
+}
+
 bool cgiReadStdin(char *buffer, int length) {
   int got = 0;
   while (got < length) {
@@ -619,6 +630,7 @@ bool cgiReadStdin(char *buffer, int length) {
 
 void cgiResetState() {
   headerPrinted = 0;
+  bodyLimit = kDefaultBodyLimit;
   expiry = -1;
   encoding.clear();
   disposition.clear();
@@ -782,6 +794,16 @@ void cgiDomainSet(const char *domain) {
 }
 
 // ---- form data ----
+
+void cgiBodyLimitSet(int maxBytes) {
+  if (maxBytes < 0) {
+    die("cgiBodyLimitSet: %d", maxBytes);
+    return;
+  }
+  bodyLimit = maxBytes;
+}
+
+int cgiBodyLimitGet(void) { return bodyLimit; }
 
 char *cgiGet2Post(void) {
   char *query = std::getenv("QUERY_STRING");

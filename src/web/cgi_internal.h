@@ -15,6 +15,9 @@ void cgiFormSet(const char *data, size_t length);
 // CONTENT_LENGTH must be a plain decimal from 0 to INT_MAX; false otherwise
 // (also for null).
 bool cgiParseContentLength(const char *text, int *length);
+// Whether a request body of length bytes may be read (cgiBodyLimitSet);
+// false after a message that names function.
+bool cgiBodyLengthAllowed(const char *function, int length);
 // Reads exactly length bytes from standard input (descriptor 0, never
 // more); false when fewer arrive.
 bool cgiReadStdin(char *buffer, int length);

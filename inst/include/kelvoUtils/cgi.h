@@ -78,6 +78,12 @@ KELVO_API void cgiDomainSet(const char *domain);
 /* Makes the query string the form data (for GET requests) and returns it, or
  * returns null and changes nothing when QUERY_STRING is absent or empty. */
 KELVO_API char *cgiGet2Post(void);
+/* The largest request body (CONTENT_LENGTH) that the form readers take,
+ * here and in cgimp.h; default 64 MiB (67108864 bytes), at most INT_MAX. A
+ * larger body is refused with a message before anything is allocated or
+ * read. A negative limit fails. */
+KELVO_API void cgiBodyLimitSet(int maxBytes);
+KELVO_API int cgiBodyLimitGet(void);
 /* Drops the form data; the next request for a pair reads the body again. */
 KELVO_API void cgiGet2PostReset(void);
 /* Starts (or restarts) the iteration over the form's name/value pairs. */
@@ -85,7 +91,8 @@ KELVO_API void cgiGetInit(void);
 /* Next pair: returns the decoded name (module-owned) and writes the decoded
  * value into value; null at the end, after which cgiGetInit is needed again.
  * The body is read on first use: CONTENT_LENGTH must be a decimal from 0 to
- * INT_MAX and that many bytes must arrive on standard input. A field without
+ * the body limit (cgiBodyLimitSet) and that many bytes must arrive on
+ * standard input. A field without
  * "=" ends the form ("a=1&flag" gives one pair); a value keeps every "="
  * after the first. */
 KELVO_API char *cgiGetNext(Stringa value);
