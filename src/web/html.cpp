@@ -64,7 +64,15 @@ std::string jsString(const char *s, bool splitPercent) {
         out += "\\r";
         break;
       default:
-        out += *p;
+        // Other controls as escapes: a browser drops a tab from a
+        // javascript: URL before the script sees it.
+        if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7f) {
+          char escape[8];
+          std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(*p));
+          out += escape;
+        } else {
+          out += *p;
+        }
     }
     if (splitPercent && *p == '%' && p[1]) out += "'+'";
   }

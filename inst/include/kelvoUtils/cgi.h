@@ -116,10 +116,13 @@ KELVO_API char *cgiEncodeW(const char *in);
  * following characters fails and leaves s unchanged. The text ends at a
  * decoded zero byte. */
 KELVO_API void cgiDecodeWord(Stringa s);
-/* HTML escaping of < > & " into out (cleared first). With keepTags, <b>,
- * </b>, <em>, </em>, </a> and anchors of the exact form <a href="target">
- * stay, where the target is relative, a fragment, or an http, https or mailto
- * URL; an input that begins with "<html>" is copied unchanged. */
+/* HTML escaping of < > & " into out (cleared first): safe in element text
+ * and in double-quoted attribute values (not in single-quoted ones, where
+ * "'" stays). With keepTags, <b>, </b>, <em>, </em>, </a> and anchors of the
+ * exact form <a href="target"> stay, where the target, read as a browser
+ * reads it (references decoded, tabs and line breaks dropped), is relative
+ * or an http, https, ftp, mailto or file URL; an input that begins with
+ * "<html>" is copied unchanged. */
 KELVO_API void html_encode(const char *in, Stringa out, int keepTags);
 /* html_encode without keepTags into a module-owned text; null on failure. */
 KELVO_API char *html_encodeS(const char *in);
