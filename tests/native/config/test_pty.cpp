@@ -48,6 +48,17 @@ TEST_F(PropertiesTest, SeparatorsAndFirstValueWins) {
   EXPECT_EQ(arrayMax(props->pairs), 6);
 }
 
+TEST_F(PropertiesTest, LaterFilesAddOnlyNewKeys) {
+  load("b=1\nd=4\n");
+  load("a=0\nb=2\nc=3\nc=9\nb=8\n");
+  const char *keys[] = {"a", "b", "c", "d"}, *values[] = {"0", "1", "3", "4"};
+  ASSERT_EQ(arrayMax(props->pairs), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_STREQ(arru(props->pairs, i, Property).key, keys[i]);
+    EXPECT_STREQ(pty_getProperty(props, keys[i]), values[i]);
+  }
+}
+
 TEST_F(PropertiesTest, CheckedLookupOfAMissingKeyFails) {
   load("a=1\n");
   EXPECT_STREQ(pty_getPropertyChecked(props, "a"), "1");
