@@ -64,15 +64,6 @@ bool equalsNoCase(const char *a, const char *b) {
   return std::strlen(a) == std::strlen(b) && startsWithNoCase(a, b);
 }
 
-// std::string from a C string through the library's own instantiation of
-// std::string: the converting constructors are templates, and a debug build
-// would export their instances from the shared library.
-std::string fromC(const char *text) {
-  std::string s;
-  s.assign(text);
-  return s;
-}
-
 struct Decimal {
   char text[16];
 };
@@ -80,13 +71,6 @@ Decimal decimal(int value) {
   Decimal d;
   std::snprintf(d.text, sizeof d.text, "%d", value);
   return d;
-}
-
-// Appends the pieces in order (no temporaries, and no "text" + string operator
-// instantiated here, which the shared library would export).
-template <typename... Parts>
-void append(std::string &to, const Parts &...parts) {
-  (to += ... += parts);
 }
 
 bool hasLineBreak(const char *s) { return std::strpbrk(s, "\r\n") != nullptr; }
@@ -104,7 +88,7 @@ const char *const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 // "Tue, 15 Dec 2026 04:03:46 GMT", or the cookie form "Tue, 15-Dec-26 04:03:46 GMT".
 std::string gmtDate(std::time_t t, bool cookieForm) {
   struct tm utc;
-  if (!gmtime_r(&t, &utc)) return fromC("Thu, 01 Jan 1970 00:00:00 GMT");
+  if (!gmtime_r(&t, &utc)) return "Thu, 01 Jan 1970 00:00:00 GMT";
   char buffer[64];
   if (cookieForm) {
     std::snprintf(buffer, sizeof buffer, "%s, %02d-%s-%02d %02d:%02d:%02d GMT",
@@ -115,7 +99,7 @@ std::string gmtDate(std::time_t t, bool cookieForm) {
                   kWeekdays[utc.tm_wday], utc.tm_mday, kMonths[utc.tm_mon], utc.tm_year + 1900,
                   utc.tm_hour, utc.tm_min, utc.tm_sec);
   }
-  return fromC(buffer);
+  return buffer;
 }
 
 std::time_t nowPlus(long long seconds) {
@@ -126,9 +110,9 @@ std::time_t nowPlus(long long seconds) {
 
 void writeHeader(const char *contentType, const char *cookie) {
   headerPrinted = 1;
-  std::string header = fromC("Content-Type: ");
+  std::string header = "Content-Type: ";
   header += contentType ? contentType : "text/html";
-  if (!encoding.empty()) append(header, "; charset=", encoding);
+  if (!encoding.empty()) header += "; charset=" + encoding;
   header += "\r\n";
   if (cookie) {
     header += "Set-Cookie: ";
@@ -137,13 +121,13 @@ void writeHeader(const char *contentType, const char *cookie) {
   }
   if (expiry >= 0) {
     // Expiry 0 means "already stale": a date 10 hours back defeats caches.
-    append(header, "Expires: ", gmtDate(nowPlus(expiry ? expiry : -36000), false), "\r\n");
+    header += "Expires: " + gmtDate(nowPlus(expiry ? expiry : -36000), false) + "\r\n";
   }
   if (!disposition.empty()) {
     header += disposition + "\r\n";
     disposition.clear();
   }
-  if (redirect) append(header, "Location: ", *redirect, "\r\n");
+  if (redirect) header += "Location: " + *redirect + "\r\n";
   header += "\r\n";
   kelvo::errWrite(header.c_str());
   std::fflush(nullptr);
@@ -666,7 +650,7 @@ void cgiFormSet(const char *data, size_t length) {
 std::string htmlEscape(const char *in, bool keepTags) {
   static const char *const keptTags[] = {"</A>", "<EM>", "</EM>", "<B>", "</B>"};
   std::string out;
-  if (keepTags && startsWithNoCase(in, "<html>")) return fromC(in);
+  if (keepTags && startsWithNoCase(in, "<html>")) return in;
   for (const char *p = in; *p;) {
     const char *escape = escapeOf(*p);
     if (!escape) {
@@ -918,7 +902,7 @@ void cgiDecodeWord(Stringa s) {
     die("cgiDecodeWord: null input");
     return;
   }
-  std::string text = fromC(stringaText(s));
+  std::string text = stringaText(s);
   if (urlDecode(text)) setStringa(s, text);
 }
 
@@ -943,12 +927,12 @@ char *html_encodeS(const char *in) {
 
 char *cgiConstructCookie(const char *name, const char *value, int expiresInSeconds) {
   if (!cookieNameOk(name)) return nullptr;
-  std::string cookie = fromC(name);
+  std::string cookie = name;
   cookie += '=';
   cookie += urlEncode(value ? value : "");
-  if (expiresInSeconds != 0) append(cookie, "; expires=", gmtDate(nowPlus(expiresInSeconds), true));
+  if (expiresInSeconds != 0) cookie += "; expires=" + gmtDate(nowPlus(expiresInSeconds), true);
   cookie += "; path=/;";
-  if (!cookieDomain.empty()) append(cookie, " domain=", cookieDomain, ";");
+  if (!cookieDomain.empty()) cookie += " domain=" + cookieDomain + ";";
   cookie += " HttpOnly; SameSite=Lax;";
   if (requestIsHttps()) cookie += " Secure;";
   cookieText = cookie;
@@ -958,7 +942,7 @@ char *cgiConstructCookie(const char *name, const char *value, int expiresInSecon
 char *cgiReadCookie(const char *name) {
   const char *header = std::getenv("HTTP_COOKIE");
   if (!header || !name) return nullptr;
-  const std::string all = fromC(header);
+  const std::string all = header;
   std::optional<std::string> found;
   size_t pos = 0;
   while (pos < all.size()) {
@@ -1008,9 +992,9 @@ void cgiURLCreate(const char *host, int port, const char *path) {
     die("cgiURLCreate: NULL path");
     return;
   }
-  std::string start = fromC("http://");
+  std::string start = "http://";
   start += host;
-  if (port != 0) append(start, ":", decimal(port).text);
+  if (port != 0) start += std::string(":") + decimal(port).text;
   if (*path != '/') start += '/';
   start += path;
   urlStart(start);
@@ -1021,7 +1005,7 @@ void cgiURLCreate2(const char *prefix, const char *path) {
     die("cgiURLCreate2: NULL prefix");
     return;
   }
-  std::string start = fromC(prefix);
+  std::string start = prefix;
   if (path) {
     start += '/';
     start += path;
@@ -1033,7 +1017,7 @@ void cgiURLAdd(const char *word) { urlAppendPart("cgiURLAdd", '+', word); }
 
 void cgiURLAddNV(const char *name, const char *value) {
   if (!urlAppendPart("cgiURLAddNV", '&', name)) return;
-  if (value) append(url, "=", urlEncode(value));
+  if (value) url += "=" + urlEncode(value);
 }
 
 void cgiURLAddNVInt(const char *name, int value) { cgiURLAddNV(name, decimal(value).text); }

@@ -8,9 +8,9 @@
  *     Stringa file = stringCreate(16), type = stringCreate(16);
  *     while (cgiMpNext(name, value, file, type)) {
  *       if (arrayMax(type) > 1)        // an upload: arrayMax(value) bytes
- *         save(stringText(file), value->data, arrayMax(value));
+ *         romsg("%s: %d bytes", stringText(file), arrayMax(value));
  *       else                           // a plain field: text
- *         use(stringText(name), stringText(value));
+ *         romsg("%s = %s", stringText(name), stringText(value));
  *     }
  *     cgiMpDeinit();
  *     stringDestroy(name); stringDestroy(value);

@@ -5,6 +5,7 @@
  *
  *   #include <kelvoUtils.h>
  *
+ *   char *user = NULL;                   // from wwwsess_check: who is signed in
  *   pd_siteHostSet("www.example.org");   // once, from the program's settings
  *   pd_html();
  *   pd_head("Search");

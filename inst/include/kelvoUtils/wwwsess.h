@@ -8,18 +8,26 @@
  *
  *   #include <kelvoUtils.h>
  *
- *   cgiInit();
- *   wwwsess_keySet(key, 32);   // optional: the site's secret, the same in every request
- *   wwwsess_register_encrypt(myEncrypt);
- *   wwwsess_register_decrypt(myDecrypt);
- *   char *user = NULL, *password = NULL;
- *   int age;
- *   wwwsess_check("sess", &user, &password, &age);
- *   if (!user && loginAccepted(formUser, formPassword))
- *     wwwsess_start("sess", formUser, formPassword, 0);   // sends the header
- *   ...
- *   hlr_free(user);
- *   hlr_free(password);
+ *   // The site's own: its cipher pair and its check of a login form.
+ *   char *siteEncrypt(const char *in, int len, int *outLen);
+ *   char *siteDecrypt(const char *in, int len, int *outLen);
+ *   int loginAccepted(const char *user, const char *password);
+ *
+ *   // key: the site's secret, the same in every request (optional).
+ *   void session(const unsigned char *key, const char *formUser, const char *formPassword) {
+ *     cgiInit();
+ *     wwwsess_keySet(key, 32);
+ *     wwwsess_register_encrypt(siteEncrypt);
+ *     wwwsess_register_decrypt(siteDecrypt);
+ *     char *user = NULL, *password = NULL;
+ *     int age;
+ *     wwwsess_check("sess", &user, &password, &age);
+ *     if (!user && loginAccepted(formUser, formPassword))
+ *       wwwsess_start("sess", formUser, formPassword, 0);   // sends the header
+ *     // ... the page, for user ...
+ *     hlr_free(user);
+ *     hlr_free(password);
+ *   }
  *
  * Cookie value without a key (the default): the block of login time (4
  * bytes, 32-bit, machine byte order), user, tab, password and a zero byte,

@@ -2,6 +2,7 @@
 #include <string>
 
 #include "support/capture.h"
+#include "support/isolation.h"
 
 using kelvo_test::captureErr;
 
@@ -15,16 +16,12 @@ class PropertiesTest : public kelvo_test::BalancedTest {
   }
   void TearDown() override {
     pty_destroy(props);
-    std::remove(path.c_str());
     BalancedTest::TearDown();
   }
   void load(const std::string &text) {
-    FILE *f = std::fopen(path.c_str(), "w");
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
-    pty_load(props, path.c_str());
+    pty_load(props, dir.write("test.properties", text).c_str());
   }
-  std::string path = testing::TempDir() + "pty_test.properties";
+  kelvo_test::ScratchDir dir;
   Properties props = nullptr;
 };
 

@@ -30,6 +30,7 @@ if ! install_server; then
 fi
 command -v curl >/dev/null || { echo "SKIP: curl is not installed"; exit 77; }
 
+# Under /tmp, not TMPDIR: the server may run as another user, who must reach it.
 work=$(mktemp -d /tmp/kelvo-cgi-XXXXXX)
 pid=""
 stop_server() {
@@ -127,6 +128,13 @@ EOF
 
 port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
+# A page that only this instance serves: an answer on the port comes from
+# our server, not from another test's server that took the port meanwhile.
+instance=$(basename "$work")
+echo "$instance" >"$work/htdocs/instance.txt"
+chmod a+r "$work/htdocs/instance.txt"
+serves_us() { [ "$(curl -s "http://127.0.0.1:$port/instance.txt")" = "$instance" ]; }
+
 # Starts the server on a free port; a port taken meanwhile means another try.
 start_server() {
   local attempt
@@ -142,7 +150,10 @@ start_server() {
     local i
     for i in $(seq 1 100); do
       kill -0 "$pid" 2>/dev/null || break
-      if curl -s -o /dev/null "http://127.0.0.1:$port/"; then return 0; fi
+      if curl -s -o /dev/null "http://127.0.0.1:$port/"; then
+        serves_us && kill -0 "$pid" 2>/dev/null && return 0
+        break # another server answers on this port
+      fi
       sleep 0.1
     done
     stop_server

@@ -13,6 +13,7 @@
 
 #include "frame/console.h"
 #include "support/capture.h"
+#include "support/isolation.h"
 #include "web/cgi_internal.h"
 #include "web/cgimp_internal.h"
 #include "web/html_internal.h"
@@ -232,9 +233,7 @@ class WebBrowserTest : public kelvo_test::BalancedTest {
  protected:
   void SetUp() override {
     BalancedTest::SetUp();
-    char pattern[] = "/tmp/kelvo-browser-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    dir_ = scratch_.path();
     kelvo::cgiResetState();
     kelvo::htmlResetState();
     kelvo::pdResetState();
@@ -247,9 +246,6 @@ class WebBrowserTest : public kelvo_test::BalancedTest {
     kelvo::htmlResetState();
     kelvo::pdResetState();
     kelvo::cgiMpResetState();
-    if (!dir_.empty()) {
-      EXPECT_EQ(std::system(("rm -rf '" + dir_ + "'").c_str()), 0);
-    }
     BalancedTest::TearDown();
   }
 
@@ -271,6 +267,7 @@ class WebBrowserTest : public kelvo_test::BalancedTest {
     }
   }
 
+  kelvo_test::ScratchDir scratch_;
   std::string dir_;
   std::vector<Case> cases_;
 };
