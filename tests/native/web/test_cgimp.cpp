@@ -1,5 +1,6 @@
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -182,6 +183,7 @@ class CgiMpRequestTest : public CgiMpTest {
     close(savedStdin_);
     unsetenv("CONTENT_TYPE");
     unsetenv("CONTENT_LENGTH");
+    cgiBodyLimitSet(64 << 20);  // the default, whatever a test set
     CgiMpTest::TearDown();
   }
   void request(const char *type, const std::string &body, const std::string &length) {
@@ -261,8 +263,7 @@ TEST_F(CgiMpRequestTest, OtherRequestsAndShortBodies) {
 // The body limit is checked before anything is read; a body above the size
 // that is kept on the heap goes through a temporary file and reads the same.
 TEST_F(CgiMpRequestTest, LargeBodiesAreLimitedOrSpooled) {
-  const int defaultLimit = cgiBodyLimitGet();
-  EXPECT_EQ(defaultLimit, 64 << 20);
+  EXPECT_EQ(cgiBodyLimitGet(), 64 << 20);
   cgiBodyLimitSet(1000);
   request("multipart/form-data", std::string(2000, 'x'), "2000");
   EXPECT_EQ(captureErr([] { EXPECT_EQ(cgiMpInit(), 0); }),
@@ -284,6 +285,7 @@ TEST_F(CgiMpRequestTest, LargeBodiesAreLimitedOrSpooled) {
   ASSERT_EQ(pipe(fds), 0);
   dup2(fds[0], 0);
   close(fds[0]);
+  std::signal(SIGPIPE, SIG_IGN);
   setenv("CONTENT_TYPE", "multipart/form-data", 1);
   setenv("CONTENT_LENGTH", std::to_string(body.size()).c_str(), 1);
   std::thread writer([&] {
@@ -295,6 +297,7 @@ TEST_F(CgiMpRequestTest, LargeBodiesAreLimitedOrSpooled) {
     close(fds[1]);
   });
   int initialised = cgiMpInit();
+  dup2(savedStdin_, 0);  // a reader that stopped early must not leave the writer blocked
   writer.join();
   ASSERT_EQ(initialised, 1);
   std::string plain;
@@ -306,7 +309,6 @@ TEST_F(CgiMpRequestTest, LargeBodiesAreLimitedOrSpooled) {
   cgiMpReset();
   EXPECT_TRUE(parts() == expected) << "read again after the pages were dropped";
   cgiMpDeinit();
-  cgiBodyLimitSet(defaultLimit);
 }
 
 TEST_F(CgiMpTest, MisuseWithoutInit) {
