@@ -64,6 +64,10 @@ KELVO_SESSION_KEY=server-test-site-key-0123 LD_LIBRARY_PATH="$work/cgi-bin" exec
 EOF
   cat >"$work/cgi-bin/web_session_nokey" <<EOF
 #!/bin/sh
+KELVO_SESSION_INSECURE=1 LD_LIBRARY_PATH="$work/cgi-bin" exec "$work/cgi-bin/web_session.bin"
+EOF
+  cat >"$work/cgi-bin/web_session_refused" <<EOF
+#!/bin/sh
 LD_LIBRARY_PATH="$work/cgi-bin" exec "$work/cgi-bin/web_session.bin"
 EOF
 fi
@@ -234,7 +238,12 @@ if [ -n "$session_program" ]; then
   request forged -b "sess=QfZfA0ann0x0000000000000000000000000000000000" \
     "http://127.0.0.1:$port/cgi-bin/web_session"
   check "session: forged cookie is no session" contains "$work/forged.body" "User: [unknown]"
-  # A site without a key: the plain cookie of one request is the session of the next.
+  # Without a key and without the explicit opt-in the pass-through cipher is refused.
+  request refused -F 'user=carol' "http://127.0.0.1:$port/cgi-bin/web_session_refused"
+  check "session without key: no cookie sent" lacks "$work/refused.head" "Set-Cookie:"
+  check "session without key: refusal explained" contains "$work/refused.body" \
+    "pass-through cipher without a site key is refused"
+  # A site without a key that opted in: the plain cookie of one request is the session of the next.
   request plain -F 'user=bob' "http://127.0.0.1:$port/cgi-bin/web_session_nokey"
   plain=$(tr -d '\r' <"$work/plain.head" | sed -n 's/^Set-Cookie: \(sess=[^;]*\);.*/\1/p')
   request plainback -b "$plain" "http://127.0.0.1:$port/cgi-bin/web_session_nokey"
