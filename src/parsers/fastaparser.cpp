@@ -156,27 +156,6 @@ bool isSectionEnd(const char *line) {
 
 bool isSubjectHeader(const char *line) { return startsWith(line, ">>") && line[2] != '>'; }
 
-// The blank-separated words of text.
-std::vector<std::string> wordsOf(const char *text) {
-  std::vector<std::string> words;
-  for (const char *p = skipBlanks(text); *p != '\0'; p = skipBlanks(p)) {
-    const char *e = wordEnd(p);
-    words.emplace_back(p, static_cast<size_t>(e - p));
-    p = e;
-  }
-  return words;
-}
-
-// Whether the whole word is a number of the kind read.
-bool wholeInt(const std::string &word, int *value) {
-  const char *end = readInt(word.c_str(), value);
-  return end != nullptr && *end == '\0';
-}
-bool wholeDouble(const std::string &word, double *value) {
-  const char *end = readDouble(word.c_str(), value);
-  return end != nullptr && *end == '\0';
-}
-
 void Run::parse() {
   if (!findProgram()) return;
   while (!stopped_ && querySection()) {
