@@ -26,8 +26,8 @@
 //     2>>>kvq_0002 ...   or   "670 residues in 3 query sequences"  -> alignment, subjectEnd, end
 //
 // The tabular layouts (-m 9, 9c, 9C, 9i) add columns to the best-scores list,
-// which its header names ("opt bits E(10)\t%_id  %_sim ..."), write "+-"
-// lines for a subject's further alignments, and frame the alignments of a
+// which its header names ("opt bits E(10)\t%_id  %_sim ..."), list a
+// subject's further alignments on "+-" lines, and frame the alignments of a
 // query with ">>>kvq_0001, 320 aa vs prot.fa library" and ">>><<<" (">>>///"
 // after the last query). With -d 0 no blank line ends the list. Layouts
 // whose alignments this reader does not know (-m 1's x/X marks, -m 10's
@@ -120,8 +120,8 @@ class Run {
   // The columns of the best-scores list, by the names of its header: how
   // many there are and where score, bit score and E-value stand (from 0).
   size_t columnCount_ = 0, scoreColumn_ = 0, bitsColumn_ = 0, eValueColumn_ = 0;
-  // The last line of the list with an identifier, for its "+-" lines.
-  std::string lastId_, lastDescription_;
+  // Whether the list has had a line with a subject, before its "+-" lines.
+  bool listedSubject_ = false;
   // Numbers of the current alignment's score line.
   float identity_ = 0;
   int overlap_ = 0, queryBegin_ = 0, queryEnd_ = 0, subjectBegin_ = 0, subjectEnd_ = 0;
@@ -291,8 +291,7 @@ bool Run::noHits() {
 // ">>><<<" that closes the query, follows it at once.
 bool Run::bestScores(const char *header) {
   if (!readColumnNames(header)) return false;
-  lastId_.clear();
-  lastDescription_.clear();
+  listedSubject_ = false;
   const char *line;
   while ((line = ls_nextLine(ls_)) != nullptr && line[0] != '\0') {
     if (contains(line, ">>>") || isSubjectHeader(line)) {
@@ -322,16 +321,18 @@ bool Run::readColumnNames(const char *header) {
 
 // "kvn_0001 rel      ( 800) [f] 2874 783.7 0": identifier, description up to
 // the last '(', the length in brackets, an optional frame, then one value
-// per column of the header. "+-     786 185.8 8.6e-51 ..." is a further
-// alignment of the subject of the line before.
+// per column of the header.
+//
+// "+-     786 185.8 8.6e-51 ...", which the tabular layouts write for a
+// further alignment with the subject of the line before, gives no summary
+// of its own: a list gives the same events in every layout, one per line
+// with a subject, and the alignment itself follows as the subject's next.
 bool Run::readScoreLine(const char *line) {
   std::string id, description;
   const char *p;
   bool further = startsWith(line, "+-");
   if (further) {
-    if (lastId_.empty()) return fail("quillonfastaparser: end of description not found in line %d");
-    id = lastId_;
-    description = lastDescription_;
+    if (!listedSubject_) return fail("quillonfastaparser: end of description not found in line %d");
     p = line + 2;
   } else {
     const char *open = std::strrchr(line, '(');
@@ -352,7 +353,6 @@ bool Run::readScoreLine(const char *line) {
   }
 
   int bracket = 0;
-  bool haveBracket = false;
   p = skipBlanks(p);
   if (*p == '[') {
     if (isDigit(p[1]) || p[1] == '-' || p[1] == '+') {
@@ -368,7 +368,6 @@ bool Run::readScoreLine(const char *line) {
     if (p == nullptr || *p != ']')
       return fail("quillonfastaparser: could not parse scores in line %d");
     p++;
-    haveBracket = true;
   }
   std::vector<std::string> values = wordsOf(p);
   int score = 0;
@@ -376,33 +375,27 @@ bool Run::readScoreLine(const char *line) {
   if (values.size() != columnCount_ || !wholeInt(values[scoreColumn_], &score) ||
       !wholeDouble(values[bitsColumn_], &bits) || !wholeDouble(values[eValueColumn_], &eValue))
     return fail("quillonfastaparser: could not parse scores in line %d");
+  if (further) return true;
+  listedSubject_ = true;
 
-  // A further alignment without a frame of its own is on the frame of the
-  // line before.
-  if (!further || haveBracket) {
-    switch (frameSide_) {
-      case FrameSide::kQueryAndSubject:
-        queryFrame_ = bracket;
-        subjectFrame_ = 1;
-        break;
-      case FrameSide::kNone:
-        queryFrame_ = subjectFrame_ = 0;
-        break;
-      case FrameSide::kQuery:
-        queryFrame_ = bracket;
-        subjectFrame_ = 0;
-        break;
-      case FrameSide::kSubject:
-        queryFrame_ = 0;
-        subjectFrame_ = bracket;
-        break;
-      case FrameSide::kKeep:
-        break;
-    }
-  }
-  if (!further) {
-    lastId_ = id;
-    lastDescription_ = description;
+  switch (frameSide_) {
+    case FrameSide::kQueryAndSubject:
+      queryFrame_ = bracket;
+      subjectFrame_ = 1;
+      break;
+    case FrameSide::kNone:
+      queryFrame_ = subjectFrame_ = 0;
+      break;
+    case FrameSide::kQuery:
+      queryFrame_ = bracket;
+      subjectFrame_ = 0;
+      break;
+    case FrameSide::kSubject:
+      queryFrame_ = 0;
+      subjectFrame_ = bracket;
+      break;
+    case FrameSide::kKeep:
+      break;
   }
   return !callbacks.summary ||
          answer(callbacks.summary(id.c_str(), description.c_str(), queryFrame_, subjectFrame_,

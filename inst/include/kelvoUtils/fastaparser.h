@@ -91,8 +91,9 @@ KELVO_API void pfp_register_database(PfpDatabaseFunc f);
  * the query strand and subject frame 1, fastx/fasty the query frame,
  * tfastx/tfasty the subject frame), score, bit score and E-value, taken
  * from the columns that the list's header names (the score is the column
- * before "bits"). A "+-" line (a further alignment with the subject above
- * it) arrives with that subject's identifier, description and frames. */
+ * before "bits"). The "+-" lines of the tabular layouts (further
+ * alignments with the subject above) give no summary of their own, so that
+ * a list gives the same events in every layout. */
 KELVO_API void pfp_register_summary(PfpSummaryFunc f);
 /* A subject header: name, length, and whether it is nucleotides (the
  * library of tfast* programs is DNA, that of fastx/fasty protein, whatever

@@ -97,19 +97,19 @@ class FastaParserTest : public kelvo_test::BalancedTest {
 
 // The events a report should give, read with regular expressions only. The
 // best-scores header names the columns of its lines (score before "bits",
-// E-value after it); a "+-" line is a further alignment of the subject above.
+// E-value after it); a "+-" line, a further alignment of the subject above,
+// gives no summary.
 std::vector<std::string> expectedFromReport(const std::string &text) {
   static const std::regex program(R"(^(T?FAST[AXY]|SSEARCH) )"),
       queryLine(R"(^\s*\d+>>>(\S+) .* - (\d+) (aa|nt)$)"), library(R"(^Library: (\S+))"),
       residues(R"(^\s*(\d+) residues in\s+(\d+) sequences)"),
       header(R"(^The best scores are:\s+(.*)$)"),
-      best(R"(^(\S+) (.*?)\s*\(\s*\d+\)(?: \[([fr])\])?\s+(.*)$)"), further(R"(^\+-\s+(.*)$)"),
+      best(R"(^(\S+) (.*?)\s*\(\s*\d+\)(?: \[([fr])\])?\s+(.*)$)"),
       subject(R"(^>>(\S+) .*\((\d+) (aa|nt)\)$)"),
       score(R"(([\d.]+)% identity .* in (\d+) (?:aa|nt) overlap \((\d+)-(\d+):(\d+)-(\d+)\))");
   std::vector<std::string> out;
-  std::string name, id, description;
+  std::string name;
   long bits = -1;
-  int queryFrame = 0, subjectFrame = 0;
   bool inBest = false, subjectOpen = false, inSection = false;
   auto closeSection = [&] {
     if (subjectOpen) out.push_back("subjectEnd");
@@ -149,19 +149,15 @@ std::vector<std::string> expectedFromReport(const std::string &text) {
       out.push_back("summary -|no hit|0 0|0 0 1e+06");
       out.push_back("end");
       inSection = false;
-    } else if (inBest &&
-               (std::regex_search(line, m, further) || std::regex_search(line, m, best))) {
-      std::vector<std::string> values = words(m[m.size() - 1]);
-      if (line[0] != '+') {
-        id = m[1];
-        description = m[2];
-        int frame = !m[3].matched ? 0 : m[3] == "f" ? 1 : -1;
-        queryFrame = name == "FASTA" || name == "FASTX" ? frame : 0;
-        subjectFrame = name == "TFASTX" ? frame : name == "FASTA" && frame != 0 ? 1 : 0;
-      }
-      out.push_back(format("summary %s|%s|%d %d|%s %g %g", id.c_str(), description.c_str(),
-                           queryFrame, subjectFrame, values.at(bits - 1).c_str(),
-                           std::stof(values.at(bits)), std::stod(values.at(bits + 1))));
+    } else if (inBest && line.rfind("+-", 0) != 0 && std::regex_search(line, m, best)) {
+      std::vector<std::string> values = words(m[4]);
+      int frame = !m[3].matched ? 0 : m[3] == "f" ? 1 : -1;
+      int queryFrame = name == "FASTA" || name == "FASTX" ? frame : 0;
+      int subjectFrame = name == "TFASTX" ? frame : name == "FASTA" && frame != 0 ? 1 : 0;
+      out.push_back(format("summary %s|%s|%d %d|%s %g %g", std::string(m[1]).c_str(),
+                           std::string(m[2]).c_str(), queryFrame, subjectFrame,
+                           values.at(bits - 1).c_str(), std::stof(values.at(bits)),
+                           std::stod(values.at(bits + 1))));
     } else if (std::regex_search(line, m, subject)) {
       if (subjectOpen) out.push_back("subjectEnd");
       subjectOpen = true;
@@ -184,38 +180,20 @@ std::vector<std::string> expectedFromReport(const std::string &text) {
 
 // What the alignments' own headers state, per query: " initn: 2106 init1: 2106
 // opt: 2106  Z-score: 2585.1  bits: 486.6 E(10): 3.5e-141" under ">>" (a
-// subject's first alignment) and ">--" (a further one); and per line of the
-// best-scores lists whether it is a "+-" line.
-struct StatedScores {
-  std::vector<std::vector<std::string>> first, further;  // per query
-  std::vector<bool> listedFurther;                       // per list line
-};
-
-StatedScores statedScores(const std::string &text) {
+// subject's first alignment; ">--" marks a further one).
+std::vector<std::vector<std::string>> statedScores(const std::string &text) {
   static const std::regex scores(R"(opt: +(\d+) .*bits: +([\d.]+) E\(\d+\): +(\S+))"),
-      queryLine(R"(^\s*\d+>>>\S)"), listLine(R"(^\S+ .*\(\s*\d+\) )");
-  StatedScores out;
-  bool inList = false, furtherAlignment = false;
+      queryLine(R"(^\s*\d+>>>\S)");
+  std::vector<std::vector<std::string>> out;
+  bool further = false;
   std::smatch m;
   for (const std::string &line : kelvo_test::lines(text)) {
-    if (std::regex_search(line, queryLine)) {
-      out.first.emplace_back();
-      out.further.emplace_back();
-    } else if (line.rfind("The best scores are:", 0) == 0) {
-      inList = true;
-      continue;
-    } else if (inList && (line.empty() || line.find(">>") != std::string::npos)) {
-      inList = false;
-    }
-    if (inList && line.rfind("+-", 0) == 0) out.listedFurther.push_back(true);
-    if (inList && std::regex_search(line, listLine)) out.listedFurther.push_back(false);
-    if (line.rfind(">>", 0) == 0 && line.rfind(">>>", 0) != 0) furtherAlignment = false;
-    if (line.rfind(">--", 0) == 0) furtherAlignment = true;
-    if (std::regex_search(line, m, scores))
-      (furtherAlignment ? out.further : out.first)
-          .back()
-          .push_back(
-              format("%s %g %g", std::string(m[1]).c_str(), std::stof(m[2]), std::stod(m[3])));
+    if (std::regex_search(line, queryLine)) out.emplace_back();
+    if (line.rfind(">>", 0) == 0 && line.rfind(">>>", 0) != 0) further = false;
+    if (line.rfind(">--", 0) == 0) further = true;
+    if (!further && std::regex_search(line, m, scores))
+      out.back().push_back(
+          format("%s %g %g", std::string(m[1]).c_str(), std::stof(m[2]), std::stod(m[3])));
   }
   return out;
 }
@@ -254,30 +232,17 @@ TEST_P(FastaFixtureTest, EventsMatchWhatTheReportStates) {
   EXPECT_EQ(log.events, expected);
 
   // Score, bits and E-value of each line of a best-scores list against the
-  // header of its alignment, where the report shows one: the lines of a list
-  // and the alignments are in one order; "+-" lines stand for ">--".
-  StatedScores stated = statedScores(text);
-  std::vector<std::vector<std::string>> first, further;
-  size_t listed = 0;
+  // header of its subject's first alignment, where the report shows one: the
+  // lines of a list and the subjects are in one order.
+  std::vector<std::vector<std::string>> stated = statedScores(text), listed;
   for (const std::string &event : log.events) {
-    if (event == "begin") {
-      first.emplace_back();
-      further.emplace_back();
-    }
-    if (event.rfind("summary kv", 0) != 0) continue;
-    ASSERT_LT(listed, stated.listedFurther.size());
-    (stated.listedFurther[listed++] ? further : first)
-        .back()
-        .push_back(event.substr(event.rfind('|') + 1));
+    if (event == "begin") listed.emplace_back();
+    if (event.rfind("summary kv", 0) == 0)
+      listed.back().push_back(event.substr(event.rfind('|') + 1));
   }
-  EXPECT_EQ(listed, stated.listedFurther.size());
-  ASSERT_EQ(first.size(), stated.first.size());
-  for (size_t q = 0; q < first.size(); q++) {
-    EXPECT_TRUE(startsWithAll(first[q], stated.first[q])) << "query " << q + 1;
-    if (!further[q].empty()) {
-      EXPECT_TRUE(startsWithAll(further[q], stated.further[q])) << "query " << q + 1;
-    }
-  }
+  ASSERT_EQ(listed.size(), stated.size());
+  for (size_t q = 0; q < listed.size(); q++)
+    EXPECT_TRUE(startsWithAll(listed[q], stated[q])) << "query " << q + 1;
 
   // The alignment strings against the numbers of their score lines.
   bool translated = translatedReport(GetParam());
@@ -321,6 +286,45 @@ INSTANTIATE_TEST_SUITE_P(
                       "fasta-prot-d0-m9c.txt", "ssearch-d0.txt", "fastx-d0.txt", "tfastx-d0.txt",
                       "fasta-prot-E1000.txt", "fasta-dna-E10.txt", "ssearch-E1000.txt",
                       "fastx-E1000.txt", "tfastx-E1000.txt"));
+
+// Events without the descriptions, which -m 9i cuts short.
+std::vector<std::string> withoutDescriptions(std::vector<std::string> events) {
+  for (std::string &e : events) {
+    size_t bar = e.find('|');
+    if (e.rfind("summary", 0) == 0) e.erase(bar + 1, e.find('|', bar + 1) - bar - 1);
+  }
+  return events;
+}
+
+// One search in several layouts gives one set of events: the tabular layouts
+// only add columns, and -d 0 leaves out the alignments.
+TEST_F(FastaParserTest, LayoutsOfOneSearchGiveOneSetOfEvents) {
+  struct Case {
+    const char *base;
+    std::vector<const char *> layouts;
+  } cases[] = {
+      {"fasta-prot.txt",
+       {"fasta-prot-m9.txt", "fasta-prot-m9c.txt", "fasta-prot-m9C.txt", "fasta-prot-m9i.txt",
+        "fasta-prot-d0.txt"}},
+      {"fasta-dna.txt", {"fasta-dna-m9.txt", "fasta-dna-m9c.txt", "fasta-dna-m9i.txt"}},
+      {"ssearch.txt", {"ssearch-m9.txt", "ssearch-m9c.txt", "ssearch-m9i.txt", "ssearch-d0.txt"}},
+      {"fastx.txt", {"fastx-m9.txt", "fastx-m9c.txt", "fastx-m9i.txt", "fastx-d0.txt"}},
+      {"tfastx.txt", {"tfastx-m9.txt", "tfastx-m9c.txt", "tfastx-m9i.txt", "tfastx-d0.txt"}},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(runOnText(kelvo_test::readFile(fixturePath(c.base))), "") << c.base;
+    std::vector<std::string> base = withoutDescriptions(log.events), listed;
+    for (const std::string &e : base)
+      if (e.rfind("subject", 0) != 0 && e.rfind("alignment", 0) != 0) listed.push_back(e);
+    ASSERT_NE(listed.size(), base.size()) << c.base;
+    for (const char *layout : c.layouts) {
+      SCOPED_TRACE(layout);
+      EXPECT_EQ(runOnText(kelvo_test::readFile(fixturePath(layout))), "");
+      bool aligned = std::string(layout).find("-d0") == std::string::npos;
+      EXPECT_EQ(withoutDescriptions(log.events), aligned ? base : listed);
+    }
+  }
+}
 
 // The layouts whose alignments are not read: refused by the command line the
 // report repeats, before any event; without that line, by their alignments,
