@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kelvoUtils.h"
+#include "temp_name.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ void removeFile() { std::remove(path.c_str()); }
 
 const char *fileWith(const uint8_t *data, size_t size) {
   if (path.empty()) {
-    char pattern[] = "/tmp/kelvo-fuzz-promoter-XXXXXX";
-    int fd = mkstemp(pattern);
+    std::string pattern = tempNameTemplate("kelvo-fuzz-promoter");
+    int fd = mkstemp(&pattern[0]);
     if (fd < 0) return nullptr;
     close(fd);
     path = pattern;

@@ -8,16 +8,11 @@
 
 #include "config/rdbu_internal.h"
 #include "support/capture.h"
+#include "support/isolation.h"
 
 using kelvo_test::captureErr;
 
 namespace {
-
-void writeFile(const std::string &path, const std::string &text) {
-  FILE *f = std::fopen(path.c_str(), "w");
-  std::fputs(text.c_str(), f);
-  std::fclose(f);
-}
 
 class LoginFileTest : public kelvo_test::BalancedTest {
  protected:
@@ -31,13 +26,13 @@ class LoginFileTest : public kelvo_test::BalancedTest {
     stringDestroy(user);
     stringDestroy(password);
     stringDestroy(database);
-    std::remove(path.c_str());
     BalancedTest::TearDown();
   }
   std::string values() {
     return std::string(stringText(user)) + "|" + stringText(password) + "|" + stringText(database);
   }
-  std::string path = testing::TempDir() + "rdbu_login_db";
+  kelvo_test::ScratchDir dir;
+  std::string path = dir / "login_db";
   Stringa user = nullptr, password = nullptr, database = nullptr;
 };
 
@@ -60,7 +55,7 @@ TEST_F(LoginFileTest, LineForms) {
     stringCpy(user, "u0");
     stringCpy(password, "p0");
     stringCpy(database, "d0");
-    writeFile(path, c.content);
+    dir.write("login_db", c.content);
     std::string err = captureErr([&] {
       EXPECT_EQ(kelvo::rdbuReadLoginFile(path.c_str(), user, password, database), c.taken);
     });
@@ -80,7 +75,7 @@ TEST_F(LoginFileTest, MissingFileIsSkippedEmptyFileIsAnError) {
                   kelvo::rdbuReadLoginFile("/nonexistent/.login_db", user, password, database), 0);
             }),
             "");
-  writeFile(path, "");
+  dir.write("login_db", "");
   EXPECT_EQ(captureErr([&] {
               EXPECT_EQ(kelvo::rdbuReadLoginFile(path.c_str(), user, password, database), 0);
             }),
@@ -93,22 +88,20 @@ char *refuse(char *database, char *unused, char *user, char *password) {
   return const_cast<char *>("login refused");
 }
 
-// The login info is gathered once per process, so the whole sequence is one test.
+// The login info is gathered once per process and has no reset: the whole
+// sequence is one test, run in a process of its own.
 TEST(LoginInfo, GatheredFromFilesAndCommandLineOnce) {
-  std::string dir = testing::TempDir() + "rdbu_test_XXXXXX";
-  ASSERT_NE(mkdtemp(&dir[0]), nullptr);
-  std::string home = dir + "/home", work = dir + "/work", file = dir + "/given";
-  mkdir(home.c_str(), 0700);
-  mkdir(work.c_str(), 0700);
-  writeFile(home + "/.login_db", "homeuser/homepw@homedb\n");
-  writeFile(work + "/.login_db", "-/-@workdb\n");
-  writeFile(file, "fileuser/-@-\n");
-  const char *oldHome = getenv("HOME");
-  std::string savedHome = oldHome ? oldHome : "";
+  if (!kelvo_test::inFreshProcess()) return;
+  kelvo_test::ScratchDir dir;
+  std::string home = dir / "home", work = dir / "work";
+  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
+  ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
+  dir.write("home/.login_db", "homeuser/homepw@homedb\n");
+  dir.write("work/.login_db", "-/-@workdb\n");
+  std::string file = dir.write("given", "fileuser/-@-\n");
+  // HOME and the working folder stay changed: this process ends with the test.
   setenv("HOME", home.c_str(), 1);
   setenv("RDBU_DEBUG", "1", 1);
-  char cwd[4096];
-  ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
   ASSERT_EQ(chdir(work.c_str()), 0);
 
   EXPECT_EQ(captureErr([] { EXPECT_EQ(rdbu_user(), nullptr); }),
@@ -135,15 +128,6 @@ TEST(LoginInfo, GatheredFromFilesAndCommandLineOnce) {
   EXPECT_EQ(err.find("PROBLEM"), std::string::npos) << err;
   EXPECT_EQ(captureErr([] { rdbu_initLoginInfo(nullptr); }),
             "PROBLEM: rdbu_getLoginInfo() twice\n");
-
-  ASSERT_EQ(chdir(cwd), 0);
-  unsetenv("RDBU_DEBUG");
-  if (oldHome)
-    setenv("HOME", savedHome.c_str(), 1);
-  else
-    unsetenv("HOME");
-  for (const std::string &p : {home + "/.login_db", work + "/.login_db", file, home, work, dir})
-    std::remove(p.c_str());
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/isolation.h"
 
 using kelvo_test::captureErr;
 
@@ -58,16 +59,7 @@ void spit(const std::string &path, const std::string &bytes) {
 
 class BlastdbTest : public kelvo_test::BalancedTest {
  protected:
-  void SetUp() override {
-    BalancedTest::SetUp();
-    char pattern[] = "/tmp/kelvo-blastdb-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    tmp_ = pattern;
-  }
   void TearDown() override {
-    for (const char *ext : {".nin", ".nhr", ".nsq", ".pin", ".phr", ".psq"})
-      std::remove((tmp_ + "/db" + ext).c_str());
-    rmdir(tmp_.c_str());
     warnReset();
     BalancedTest::TearDown();
   }
@@ -78,7 +70,8 @@ class BlastdbTest : public kelvo_test::BalancedTest {
       spit(tmp_ + "/db" + ext, slurp(kDir + fixture + ext));
     return tmp_ + "/db";
   }
-  std::string tmp_;
+  kelvo_test::ScratchDir dir_;
+  const std::string tmp_ = dir_.path();
 };
 
 TEST_F(BlastdbTest, NucleotideEntriesComeBackAsWritten) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/isolation.h"
 
 using kelvo_test::captureErr;
 
@@ -45,25 +46,10 @@ PromFastaEntry entryOf(const std::string &seq) {
 
 class PromoterTest : public kelvo_test::BalancedTest {
  protected:
-  void SetUp() override {
-    BalancedTest::SetUp();
-    char pattern[] = "/tmp/kelvo-promoter-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    tmp_ = pattern;
-  }
-  void TearDown() override {
-    for (const std::string &f : files_) std::remove(f.c_str());
-    rmdir(tmp_.c_str());
-    BalancedTest::TearDown();
-  }
   std::string file(const std::string &name, const std::string &text) {
-    std::string path = tmp_ + "/" + name;
-    std::ofstream(path) << text;
-    files_.push_back(path);
-    return path;
+    return dir_.write(name, text);
   }
-  std::string tmp_;
-  std::vector<std::string> files_;
+  kelvo_test::ScratchDir dir_;
 };
 
 TEST_F(PromoterTest, OligomerCodes) {
@@ -320,7 +306,7 @@ TEST_F(PromoterTest, MalformedFrequencyFiles) {
     EXPECT_NE(err.find(c.message), std::string::npos) << c.text << "\n" << err;
   }
   std::string err =
-      captureErr([&] { EXPECT_EQ(prom_freqStatFromFile((tmp_ + "/missing").c_str()), nullptr); });
+      captureErr([&] { EXPECT_EQ(prom_freqStatFromFile((dir_ / "missing").c_str()), nullptr); });
   EXPECT_NE(err.find("cannot open file"), std::string::npos);
   warnReset();
 }
@@ -348,7 +334,7 @@ TEST_F(PromoterTest, FastaFile) {
 
   Array ints = arrayCreate(2, int);
   std::string err = captureErr([&] {
-    EXPECT_EQ(prom_fastaFromFile((tmp_ + "/missing.fa").c_str(), 0, entries), 0);
+    EXPECT_EQ(prom_fastaFromFile((dir_ / "missing.fa").c_str(), 0, entries), 0);
     EXPECT_EQ(prom_fastaFromFile(path.c_str(), 0, ints), 0);
   });
   arrayDestroy(entries);
