@@ -7,7 +7,7 @@
 # - assembly.ace: two genomes, short read names.
 # - long-names.ace: three genomes under a 41-character project name (contig
 #   names of 44 characters), reads named as sequencers name them (57
-#   characters), some longer still (96) and some short.
+#   characters), some longer still (97) and some short.
 #
 # Usage: bash make-reports.sh        (writes the .ace files next to this script)
 set -euo pipefail
