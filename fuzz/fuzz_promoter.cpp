@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     PromFastaEntry *e = arrp(entries, i, PromFastaEntry);
     const char *seq = stringText(e->sequence);
     Texta islands = textCreate(4);
-    prom_CpGIslands(seq, e->length, nullptr);
+    prom_CpGIslands(seq, e->length, islands);
     prom_CpGIslands2(seq, e->length, islands);
     prom_rateCpGIslands(seq, islands, i % 2);
     prom_CpGScore(e, e->length / 2);
