@@ -243,9 +243,7 @@ bool arrayGrowFor(Array a, int index) {
 
 extern "C" {
 
-Array uArrayCreate(int capacity, int elementSize) {
-  return createArray(capacity, elementSize);
-}
+Array uArrayCreate(int capacity, int elementSize) { return createArray(capacity, elementSize); }
 
 void uArrayDestroy(Array a) {
   if (!a) return;
