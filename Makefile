@@ -13,7 +13,7 @@ RCHECK := build/rcheck
 
 # Debian packages the builds and tests need; `make deps` installs what is missing.
 DEB_PACKAGES := r-base-dev r-cran-testthat cmake g++ make libgtest-dev libbenchmark-dev \
-  pkg-config binutils apache2 lighttpd curl libexpat1-dev python3-rdkit openbabel
+  pkg-config binutils apache2 lighttpd curl libexpat1-dev python3-rdkit openbabel chromium
 
 .PHONY: all deps build native-check native-release native-asan rcheck check demo \
   install bench fuzz clean
