@@ -5,7 +5,12 @@
 //   bench_xmlparser --generate FILE MEGABYTES REPORT   writes the BLAST input:
 //       REPORT's iterations repeated until FILE holds MEGABYTES
 //   bench_xmlparser --generate-attributes FILE MEGABYTES
-//   KELVO_XML_BENCH_FILE=FILE [KELVO_XML_BENCH_ATTRIBUTES=FILE2] bench_xmlparser
+//   bench_xmlparser --generate-wide FILE COUNT   one element with COUNT attributes
+//   KELVO_XML_BENCH_FILE=FILE [KELVO_XML_BENCH_ATTRIBUTES=FILE2]
+//     [KELVO_XML_BENCH_WIDE="COUNT=FILE3 COUNT=FILE4 ..."] bench_xmlparser
+// The wide elements show that the cost stays linear in the attributes of one
+// element: besides the ratio to expat, the time of each size is compared with
+// the next smaller one.
 #include <benchmark/benchmark.h>
 #include <expat.h>
 
@@ -63,6 +68,18 @@ int generateAttributes(const char *path, long long megabytes) {
                             "lang=\"en\" value=\"%lld.25\"/>\n",
                             n, n % 1000);
   std::fprintf(out, "</entries>\n");
+  return std::fclose(out) == 0 ? 0 : 1;
+}
+
+int generateWide(const char *path, long long count) {
+  std::FILE *out = std::fopen(path, "wb");
+  if (!out) {
+    std::perror(path);
+    return 1;
+  }
+  std::fputs("<r", out);
+  for (long long n = 0; n < count; ++n) std::fprintf(out, " a%lld=\"v\"", n);
+  std::fputs("/>\n", out);
   return std::fclose(out) == 0 ? 0 : 1;
 }
 
@@ -193,22 +210,36 @@ int main(int argc, char **argv) {
     return generate(argv[2], std::atoll(argv[3]), argv[4]);
   if (argc == 4 && std::strcmp(argv[1], "--generate-attributes") == 0)
     return generateAttributes(argv[2], std::atoll(argv[3]));
+  if (argc == 4 && std::strcmp(argv[1], "--generate-wide") == 0)
+    return generateWide(argv[2], std::atoll(argv[3]));
   struct Input {
-    const char *name, *file;
-  } inputs[] = {{"blast", std::getenv("KELVO_XML_BENCH_FILE")},
-                {"attributes", std::getenv("KELVO_XML_BENCH_ATTRIBUTES")}};
-  if (!inputs[0].file) {
+    std::string name, file;
+    long long wide;  // attributes of the one element, 0 for the other inputs
+  };
+  std::vector<Input> inputs;
+  if (const char *file = std::getenv("KELVO_XML_BENCH_FILE")) inputs.push_back({"blast", file, 0});
+  if (const char *file = std::getenv("KELVO_XML_BENCH_ATTRIBUTES"))
+    inputs.push_back({"attributes", file, 0});
+  if (const char *wide = std::getenv("KELVO_XML_BENCH_WIDE")) {
+    std::istringstream words(wide);
+    for (std::string word; words >> word;) {
+      size_t eq = word.find('=');
+      if (eq == std::string::npos) continue;
+      long long count = std::atoll(word.substr(0, eq).c_str());
+      inputs.push_back({"wide-" + word.substr(0, eq), word.substr(eq + 1), count});
+    }
+  }
+  if (inputs.empty()) {
     std::fprintf(stderr, "set KELVO_XML_BENCH_FILE to the input file (see --generate)\n");
     return 1;
   }
   for (const Input &input : inputs) {
-    if (!input.file) continue;
-    std::string name = input.name;
-    benchmark::RegisterBenchmark(("xmlp_run/" + name).c_str(), BM_xmlp_run, input.file)
+    benchmark::RegisterBenchmark(("xmlp_run/" + input.name).c_str(), BM_xmlp_run,
+                                 input.file.c_str())
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(3);
-    benchmark::RegisterBenchmark(("expat/" + name).c_str(), BM_expat, input.file)
+    benchmark::RegisterBenchmark(("expat/" + input.name).c_str(), BM_expat, input.file.c_str())
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(3);
@@ -216,12 +247,21 @@ int main(int argc, char **argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
+  const Input *smaller = nullptr;
+  double smallerTime = 0;
   for (const Input &input : inputs) {
-    std::string suffix = std::string("/") + input.name + "/iterations:3/real_time";
+    std::string suffix = "/" + input.name + "/iterations:3/real_time";
     double ours = reporter.times["xmlp_run" + suffix], expat = reporter.times["expat" + suffix];
     if (ours > 0 && expat > 0)
-      std::printf("ratio xmlp_run / expat, %s: %.2f (goal: at most 1.50)\n", input.name,
+      std::printf("ratio xmlp_run / expat, %s: %.2f (goal: at most 1.50)\n", input.name.c_str(),
                   ours / expat);
+    if (input.wide > 0 && smaller && smallerTime > 0 && ours > 0)
+      std::printf(
+          "growth xmlp_run %s -> %s: time x%.2f for attributes x%.2f (goal: at most "
+          "linear)\n",
+          smaller->name.c_str(), input.name.c_str(), ours / smallerTime,
+          static_cast<double>(input.wide) / static_cast<double>(smaller->wide));
+    if (input.wide > 0) smaller = &input, smallerTime = ours;
   }
   return 0;
 }

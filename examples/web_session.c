@@ -9,7 +9,9 @@
  *   HTTP_HOST=localhost HTTP_COOKIE='sess=...' ./web_session
  * With KELVO_SESSION_KEY set (16 bytes or more, the same in every request)
  * the cookie carries a check value and a changed or foreign cookie is no
- * session; without it the session rests on the cipher alone.
+ * session. Without a key the pass-through cipher is refused (no cookie is
+ * sent), unless KELVO_SESSION_INSECURE=1 asks for it: then the password is
+ * readable in the cookie and anybody can make a cookie for any user.
  */
 #include <kelvoUtils.h>
 #include <stdio.h>
@@ -33,6 +35,8 @@ int main(void) {
      real sites register a real one and set a key */
   wwwsess_register_encrypt(wwwsession_identEncrypt);
   wwwsess_register_decrypt(wwwsession_identDecrypt);
+  const char *insecure = getenv("KELVO_SESSION_INSECURE");
+  if (insecure && strcmp(insecure, "1") == 0) wwwsess_allowInsecurePassThrough(1);
   pd_siteHostSet("localhost");
 
   char *user = NULL;

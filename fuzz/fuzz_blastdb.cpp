@@ -10,6 +10,7 @@
 #include <string>
 
 #include "kelvoUtils.h"
+#include "temp_name.h"
 
 namespace {
 
@@ -23,8 +24,8 @@ void removeFolder() {
 
 std::string folder() {
   if (path.empty()) {
-    char pattern[] = "/tmp/kelvo-fuzz-blastdb-XXXXXX";
-    if (mkdtemp(pattern)) {
+    std::string pattern = tempNameTemplate("kelvo-fuzz-blastdb");
+    if (mkdtemp(&pattern[0])) {
       path = pattern;
       std::atexit(removeFolder);
     }

@@ -10,12 +10,13 @@
 
 #include "config/rdbu_internal.h"
 #include "kelvoUtils.h"
+#include "temp_name.h"
 
 namespace {
 
 std::string writeTemp(const std::string &text) {
-  char path[] = "/tmp/fuzz_config_XXXXXX";
-  int fd = mkstemp(path);
+  std::string path = tempNameTemplate("kelvo-fuzz-config");
+  int fd = mkstemp(&path[0]);
   if (fd < 0) return "";
   if (write(fd, text.data(), text.size()) < 0) {
   }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "kelvoUtils.h"
+#include "temp_name.h"
 
 namespace {
 
@@ -17,8 +18,8 @@ void removeFile() { std::remove(path.c_str()); }
 
 const char *fileWith(const uint8_t *data, size_t size) {
   if (path.empty()) {
-    char pattern[] = "/tmp/kelvo-fuzz-promoter-XXXXXX";
-    int fd = mkstemp(pattern);
+    std::string pattern = tempNameTemplate("kelvo-fuzz-promoter");
+    int fd = mkstemp(&pattern[0]);
     if (fd < 0) return nullptr;
     close(fd);
     path = pattern;
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     PromFastaEntry *e = arrp(entries, i, PromFastaEntry);
     const char *seq = stringText(e->sequence);
     Texta islands = textCreate(4);
-    prom_CpGIslands(seq, e->length, nullptr);
+    prom_CpGIslands(seq, e->length, islands);
     prom_CpGIslands2(seq, e->length, islands);
     prom_rateCpGIslands(seq, islands, i % 2);
     prom_CpGScore(e, e->length / 2);

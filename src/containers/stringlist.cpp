@@ -1,7 +1,11 @@
 // StringPair, StringMap and StringList on top of Array.
 #include "kelvoUtils/stringlist.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "kelvoUtils/hlr.h"
 #include "kelvoUtils/log.h"
@@ -62,6 +66,101 @@ bool setOperationAllowed(StringList *a, StringList *b, const char *operation) {
   if (a->order != b->order)  // goes on with a's order
     die("%s() cannot handle StringLists with different ordering functions", operation);
   return true;
+}
+
+// Attaches p to an entry as sl_addP does; false when no memory.
+bool attach(StringList *list, StringListEntry *entry, void *p) {
+  if (!p) return true;
+  if (!entry->pointers) {
+    entry->pointers = uArrayCreate(list->pointerArrayInitialSize, static_cast<int>(sizeof(void *)));
+    if (!entry->pointers) return false;
+    list->hasPointers = 1;
+  }
+  int at = entry->pointers->count;
+  void **slot = static_cast<void **>(uArray(entry->pointers, at));
+  if (entry->pointers->count != at + 1) return false;
+  *slot = p;
+  return true;
+}
+
+// sl_addManyP after its checks: the new strings are sorted once (stably, so
+// that the first of equal strings comes first), then merged with the entries
+// in one pass. The new entries and the grown array are had before the list
+// changes; only attaching pointers can fail halfway, as with sl_addP.
+int addMany(StringList *list, int n, const char *const *strings, void *const *pointers) {
+  std::vector<StringListEntry> keys(static_cast<size_t>(n));
+  std::vector<int> sorted(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    keys[i] = {const_cast<char *>(strings[i]), nullptr};
+    sorted[i] = i;
+  }
+  StringListOrderFunc order = list->order;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&](int a, int b) { return order(&keys[a], &keys[b]) < 0; });
+
+  const int existing = list->strings->count;
+  StringListEntry *old = entryAt(list, 0);
+  struct Step {
+    int entry;     // index into old, or -1 for a new entry
+    size_t first;  // first of this string's run in sorted
+    size_t end;    // end of that run (first == end: an old entry alone)
+  };
+  std::vector<Step> steps;
+  steps.reserve(static_cast<size_t>(existing) + sorted.size());
+  int fresh = 0, at = 0;
+  for (size_t first = 0; first < sorted.size();) {
+    size_t end = first + 1;
+    while (end < sorted.size() && order(&keys[sorted[first]], &keys[sorted[end]]) == 0) ++end;
+    int cmp = -1;
+    while (at < existing && (cmp = order(&old[at], &keys[sorted[first]])) < 0)
+      steps.push_back({at++, 0, 0});
+    if (at < existing && cmp == 0) {
+      steps.push_back({at++, first, end});
+    } else {
+      steps.push_back({-1, first, end});
+      ++fresh;
+    }
+    first = end;
+  }
+  while (at < existing) steps.push_back({at++, 0, 0});
+  if (existing + static_cast<long long>(fresh) > INT_MAX) throw std::bad_alloc();
+
+  std::vector<StringListEntry> merged(steps.size());
+  std::vector<char *> copies;
+  for (size_t k = 0; k < steps.size(); ++k) {
+    const Step &step = steps[k];
+    if (step.entry >= 0) {
+      merged[k] = old[step.entry];
+      continue;
+    }
+    char *s = keys[sorted[step.first]].string;
+    if (!list->byReference) {
+      s = hlr_strdup(s);
+      if (!s) {
+        for (char *copy : copies) hlr_free(copy);
+        throw std::bad_alloc();
+      }
+      copies.push_back(s);
+    }
+    merged[k] = {s, nullptr};
+  }
+  const int total = static_cast<int>(merged.size());
+  uArray(list->strings, total - 1);
+  if (list->strings->count != total) {
+    for (char *copy : copies) hlr_free(copy);
+    die("sl_addManyP: out of memory");
+    return -1;
+  }
+  std::copy(merged.begin(), merged.end(), entryAt(list, 0));
+  if (pointers) {
+    for (size_t k = 0; k < steps.size(); ++k)
+      for (size_t r = steps[k].first; r < steps[k].end; ++r)
+        if (!attach(list, entryAt(list, static_cast<int>(k)), pointers[sorted[r]])) {
+          die("sl_addManyP: out of memory");
+          return -1;
+        }
+  }
+  return fresh;
 }
 
 }  // namespace
@@ -218,17 +317,28 @@ int sl_addP(StringList *list, const char *s, void *p) {
   if (index < 0 || index >= list->strings->count) return 0;  // the array reported a failure
   StringListEntry *entry = entryAt(list, index);
   if (isNew && !list->byReference) entry->string = hlr_strdup(s);
-  if (p) {
-    if (!entry->pointers) {
-      entry->pointers =
-          uArrayCreate(list->pointerArrayInitialSize, static_cast<int>(sizeof(void *)));
-      if (!entry->pointers) return isNew;
-      list->hasPointers = 1;
-    }
-    void **slot = static_cast<void **>(uArray(entry->pointers, entry->pointers->count));
-    if (slot) *slot = p;
-  }
+  attach(list, entry, p);
   return isNew;
+}
+
+int sl_addManyP(StringList *list, int n, const char *const *strings, void *const *pointers) {
+  if (!usable(list, "sl_addManyP")) return -1;
+  if (n < 0 || (n > 0 && !strings)) {
+    die("sl_addManyP: %d strings from %s", n, strings ? "an array" : "a null array");
+    return -1;
+  }
+  for (int i = 0; i < n; ++i)
+    if (!strings[i]) {
+      die("sl_addManyP: null string at %d", i);
+      return -1;
+    }
+  if (n == 0) return 0;
+  try {
+    return addMany(list, n, strings, pointers);
+  } catch (const std::bad_alloc &) {
+    die("sl_addManyP: out of memory");
+    return -1;
+  }
 }
 
 char *sl_getStrIfunc(StringList *list, int index) {

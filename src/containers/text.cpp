@@ -1,9 +1,12 @@
 // In-place string operations and Texta, the array of owned strings.
 #include "kelvoUtils/text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstring>
+#include <new>
+#include <vector>
 
 #include "kelvoUtils/log.h"
 
@@ -321,23 +324,34 @@ void textUniqKeepOrder(Texta t) {
     die("textUniqKeepOrder: NULL");
     return;
   }
-  Array seen = uArrayCreate(t->count, static_cast<int>(sizeof(char *)));
-  if (!seen) return;
   char **slots = textSlots(t);
-  int kept = 0;
-  for (int i = 0; i < t->count; i++) {
-    char *s = slots[i];
-    if (s && !arrayFindInsert(seen, &s, nullptr, arrayStrcmp)) {
-      hlr_free(slots[i]);
-      continue;
+  try {
+    // Sorting the positions by string (ties by position) finds every later
+    // copy in n log n; a sorted set filled one string at a time would shift.
+    std::vector<int> byString;
+    byString.reserve(static_cast<size_t>(t->count));
+    for (int i = 0; i < t->count; i++)
+      if (slots[i]) byString.push_back(i);
+    std::stable_sort(byString.begin(), byString.end(),
+                     [&](int a, int b) { return std::strcmp(slots[a], slots[b]) < 0; });
+    std::vector<bool> later(static_cast<size_t>(t->count));
+    for (size_t k = 1; k < byString.size(); k++)
+      later[byString[k]] = std::strcmp(slots[byString[k - 1]], slots[byString[k]]) == 0;
+    int kept = 0;
+    for (int i = 0; i < t->count; i++) {
+      if (later[i]) {
+        hlr_free(slots[i]);
+        continue;
+      }
+      slots[kept++] = slots[i];
     }
-    slots[kept++] = s;
+    // Clear the slots given up, as the array's own removals would leave them
+    // with stale pointers to freed strings.
+    for (int i = kept; i < t->count; i++) slots[i] = nullptr;
+    t->count = kept;
+  } catch (const std::bad_alloc &) {
+    die("textUniqKeepOrder: out of memory");
   }
-  // Clear the slots given up, as the array's own removals would leave them
-  // with stale pointers to freed strings.
-  for (int i = kept; i < t->count; i++) slots[i] = nullptr;
-  t->count = kept;
-  uArrayDestroy(seen);
 }
 
 int textFind(Texta t, const char *s) {

@@ -1,7 +1,8 @@
 // HMMER 3 report parser: reads the report of one query and calls the
 // registered functions as its parts go by.
 //
-// The layout (hmmsearch; hmmscan and phmmer differ in the file lines):
+// The layout (hmmsearch; hmmscan, phmmer and jackhmmer differ in the file
+// lines):
 //
 //   # hmmsearch :: search profile(s) against a sequence database  -> progName
 //   # query HMM file:                  d1.hmm                     -> query
@@ -23,6 +24,13 @@
 //
 // The position in the report is a state made of bits; a line that belongs
 // to a part whose bit is not set is reported and then read anyway.
+//
+// jackhmmer repeats the part from the hit list to the pipeline statistics
+// once per search round, each after an "@@ Round: N" block; the events
+// have no round, so a run gives the last round of its query (the rounds
+// before it are read to their end and passed over). nhmmer and nhmmscan
+// list hits that are single alignments on either strand, with neither
+// domain numbers nor conditional E-values: their reports are refused.
 
 #include "kelvoUtils/hmmerparser.h"
 
@@ -84,6 +92,8 @@ std::string modelString, matchString, targetString;
 struct Header {
   std::string progName, query, db;
   bool hasProgName = false, hasQuery = false, hasDb = false;
+  bool refused = false;  // the rest of the report is passed over
+  bool isRounds() const { return progName == "jackhmmer"; }
 };
 Header header;
 
@@ -110,6 +120,13 @@ bool toInt(const std::string &word, int *value) {
   return end != nullptr && *end == '\0';
 }
 
+// "# hmmsearch :: search profile(s) against a sequence database" and the
+// lines of the other programs.
+bool isProgramLine(const char *line) {
+  return startsWith(line, "# hmm") || startsWith(line, "# phmmer") ||
+         startsWith(line, "# jackhmmer") || startsWith(line, "# nhmm");
+}
+
 bool endsWith(const char *line, size_t length, const char *tail) {
   size_t n = std::strlen(tail);
   return length >= n && std::strncmp(line + length - n, tail, n) == 0;
@@ -122,6 +139,9 @@ class Run {
 
  private:
   bool nextQuery();
+  const char *nextLine();
+  bool keepLastRound();
+  bool refuse(const char *program);
   bool handle(const char *line);  // false: the run ends
   bool readProgram(const char *line);
   bool fileLine(bool isQuery, const std::string &name);
@@ -141,6 +161,11 @@ class Run {
   }
 
   LineStream ls_;
+  // The last round of a jackhmmer query, read ahead: line numbers and lines.
+  std::vector<std::pair<int, std::string>> round_;
+  size_t roundAt_ = 0;
+  bool replaying_ = false;
+  int lineNo_ = 0;
   bool stopped_ = false;
   unsigned state_ = kStart;
   bool hitsSeen_ = false;
@@ -159,11 +184,53 @@ void Run::parse() {
     return;
   }
   const char *line;
-  while (!stopped_ && (line = ls_nextLine(ls_)) != nullptr) {
+  while (!stopped_ && (line = nextLine()) != nullptr) {
     if (startsWith(line, "//") || startsWith(line, "Internal pipeline ")) break;
+    if (header.isRounds() && !replaying_ && startsWith(line, "Query:")) {
+      if (!keepLastRound()) break;
+      continue;
+    }
     if (!handle(line)) break;
   }
   if (!stopped_) deliverAlignment();
+}
+
+// The next line of the report, or of the round kept by keepLastRound once
+// there is one; null at the end of either.
+const char *Run::nextLine() {
+  if (replaying_) {
+    if (roundAt_ == round_.size()) return nullptr;
+    lineNo_ = round_[roundAt_].first;
+    return round_[roundAt_++].second.c_str();
+  }
+  const char *line = ls_nextLine(ls_);
+  lineNo_ = ls_lineCountGet(ls_);
+  return line;
+}
+
+// After a jackhmmer "Query:" line: reads the query's rounds up to its "//"
+// line and keeps the last one for the run to read. False when the query
+// has no line left.
+bool Run::keepLastRound() {
+  round_.clear();
+  const char *line;
+  while ((line = ls_nextLine(ls_)) != nullptr && !startsWith(line, "//")) {
+    if (startsWith(line, "@@ Round:")) round_.clear();
+    round_.emplace_back(ls_lineCountGet(ls_), line);
+  }
+  replaying_ = true;
+  roundAt_ = 0;
+  return !round_.empty();
+}
+
+// Reports of nucleotide searches are refused whole: this run ends, and the
+// runs after it pass over the report's further queries.
+bool Run::refuse(const char *program) {
+  die("hmmp_run: %s report refused (line %d): its hits are single alignments on either "
+      "strand, without the domain numbers and conditional E-values of the domain events",
+      program, lineNo_);
+  header.refused = true;
+  return false;
 }
 
 // A run on a stream read before goes on with the report's next query: it
@@ -172,12 +239,20 @@ void Run::parse() {
 // the run ends (end of input or a callback said stop).
 bool Run::nextQuery() {
   const char *line;
-  while ((line = ls_nextLine(ls_)) != nullptr) {
-    if (startsWith(line, "# hmm") || startsWith(line, "# phmmer")) {
+  while ((line = nextLine()) != nullptr) {
+    if (isProgramLine(line)) {
       header = Header{};
       return handle(line);
     }
-    if (!startsWith(line, "Query:")) continue;
+    // Further rounds of a query read before, without the report's program
+    // line that would have said so.
+    if (!header.refused && !header.isRounds() && startsWith(line, "@@ Round:")) {
+      die("hmmp_run: line %d begins a further search round of the query read before; without "
+          "the report's program line (# jackhmmer) its rounds are not read",
+          lineNo_);
+      header.refused = true;
+    }
+    if (header.refused || !startsWith(line, "Query:")) continue;
     progName_ = header.progName;
     if (header.hasProgName && callbacks.progName && !answer(callbacks.progName(progName_.c_str())))
       return false;
@@ -186,7 +261,7 @@ bool Run::nextQuery() {
     if (header.hasDb && callbacks.db && !answer(callbacks.db(header.db.c_str()))) return false;
     state_ = kHitList;
     sequenceFileSeen_ = true;
-    return true;
+    return !header.isRounds() || keepLastRound();
   }
   return false;
 }
@@ -195,7 +270,7 @@ void Run::expectState(unsigned bit, const char *line) {
   if ((state_ & bit) != 0) return;
   die("Parsing problem in line no %d,\naccording to the current line, the parser should be in "
       "state 0x%x,\nbut actually it is in state(s) 0x%x, current line:\n%s",
-      ls_lineCountGet(ls_), bit, state_, line);
+      lineNo_, bit, state_, line);
 }
 
 // A file line belongs to the header, which ends with the first hit line.
@@ -212,6 +287,8 @@ std::string fileName(const char *line) {
 // Each line goes to the first rule that applies.
 bool Run::handle(const char *line) {
   if (state_ == kStart) return readProgram(line);
+  // "Scores for complete hits:" (nhmmer), "Scores for complete hit:" (nhmmscan)
+  if (startsWith(line, "Scores for complete hit")) return refuse("nucleotide search");
 
   // The header names the query and the target files in either order
   // (hmmscan today names the sequence file first).
@@ -301,15 +378,15 @@ bool Run::fileLine(bool isQuery, const std::string &name) {
 // hmmbuild may come first.
 bool Run::readProgram(const char *line) {
   state_ = kHeaderFirst;
-  if (!startsWith(line, "# hmm") && !startsWith(line, "# phmmer")) return true;
+  if (!isProgramLine(line)) return true;
   progName_ = wordAt(line + 2, kProgNameMax);
   if (progName_ == "hmmbuild") {
-    while ((line = ls_nextLine(ls_)) != nullptr && !startsWith(line, "# hmm") &&
-           !startsWith(line, "# phmmer")) {
+    while ((line = nextLine()) != nullptr && !isProgramLine(line)) {
     }
     if (line == nullptr) return false;
     progName_ = wordAt(line + 2, kProgNameMax);
   }
+  if (progName_ == "nhmmer" || progName_ == "nhmmscan") return refuse(progName_.c_str());
   header.progName = progName_;
   header.hasProgName = true;
   return !callbacks.progName || answer(callbacks.progName(progName_.c_str()));
@@ -321,6 +398,11 @@ bool Run::readProgram(const char *line) {
 // description. Returns false when the line is no hit line.
 bool Run::readHitLine(const char *line) {
   const char *p = line;
+  // jackhmmer marks the targets whose inclusion changed since the round
+  // before ('+' or '-').
+  const char *afterMark = nullptr;
+  std::string mark = wordAt(p, 2, &afterMark);
+  if (mark == "+" || mark == "-") p = afterMark;
   double numbers[7];
   for (double &number : numbers) {
     std::string word = wordAt(p, SIZE_MAX, &p);

@@ -111,15 +111,9 @@ Aligner &aligner() {
 }
 
 // The tracebacks collect the columns from the end; turn them around.
-// (Plain loops: out-of-line std algorithms would be exported from the
-// shared library in unoptimised builds.)
-void reverseInPlace(std::string &s) {
-  for (size_t lo = 0, hi = s.size(); lo + 1 < hi; lo++, hi--) std::swap(s[lo], s[hi - 1]);
-}
-
 void finishStrings(Aligner &al) {
-  reverseInPlace(al.alignedA);
-  reverseInPlace(al.alignedB);
+  std::reverse(al.alignedA.begin(), al.alignedA.end());
+  std::reverse(al.alignedB.begin(), al.alignedB.end());
 }
 
 // Smith-Waterman with affine gaps. S holds the clamped cell scores, T the

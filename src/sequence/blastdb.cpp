@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -141,11 +142,21 @@ int openDatabase(const char *path, int isProtein) {
     die("bdb_open: could not open database %s", indexName.c_str());
     return -1;
   }
-  uint32_t version, type, titleLength, dateLength, count, maxLength;
-  if (!index.u32(version) || !index.u32(type) || !index.u32(titleLength) ||
-      !index.skip(titleLength) || !index.u32(dateLength) || !index.skip(dateLength) ||
-      !index.u32(count) || !index.skip(8) || !index.u32(maxLength) ||
-      !index.table(count, db.headerOffsets) || !index.table(count, db.sequenceOffsets))
+  uint32_t version, type, volume, titleLength, lmdbNameLength, dateLength, count, maxLength;
+  if (!index.u32(version) || !index.u32(type)) return -1;
+  // Version 5 adds the volume number and the name of the accession index
+  // (an LMDB file); the header and sequence files are those of version 4.
+  if (version != 4 && version != 5) {
+    die("bdb_open: %s is a database of format version %u; versions 4 and 5 are read",
+        indexName.c_str(), version);
+    return -1;
+  }
+  if (version == 5 && !index.u32(volume)) return -1;
+  if (!index.u32(titleLength) || !index.skip(titleLength)) return -1;
+  if (version == 5 && (!index.u32(lmdbNameLength) || !index.skip(lmdbNameLength))) return -1;
+  if (!index.u32(dateLength) || !index.skip(dateLength) || !index.u32(count) || !index.skip(8) ||
+      !index.u32(maxLength) || !index.table(count, db.headerOffsets) ||
+      !index.table(count, db.sequenceOffsets))
     return -1;
   if (!db.isProtein && !index.table(count, db.ambiguityOffsets)) return -1;
   if (db.isProtein) db.ambiguityOffsets.clear();
@@ -166,16 +177,53 @@ int openDatabase(const char *path, int isProtein) {
   return db.sequenceFd;
 }
 
+// The title of an entry's header record. The record is a binary-encoded
+// list of definition lines: "30 80" opens the list, "30 80" its first line,
+// "a0 80" the line's title field and "1a" its text, whose length follows in
+// byte 7: one byte below 0x80, or 0x80 + k and then k bytes, most
+// significant first. A line without title goes on with its identifiers
+// ("a1 80") and has an empty title. False, with a message, for a record of
+// another layout or a title that does not fit in it.
+bool titleOf(const std::string &record, uint32_t k, std::string &title) {
+  const auto *r = reinterpret_cast<const unsigned char *>(record.data());
+  size_t size = record.size();
+  title.clear();
+  if (size >= 6 && std::memcmp(r, "\x30\x80\x30\x80\xa1\x80", 6) == 0) return true;
+  if (size < 8 || std::memcmp(r, "\x30\x80\x30\x80\xa0\x80\x1a", 7) != 0) {
+    die("bdb_read_next: the header of entry %u does not start like a list of definition lines", k);
+    return false;
+  }
+  uint64_t length = r[7], start = 8;
+  if (length >= 0x80) {
+    unsigned lengthBytes = r[7] & 0x7fu;
+    if (lengthBytes == 0 || lengthBytes > 4 || size < 8 + lengthBytes) {
+      die("bdb_read_next: the title length in the header of entry %u is malformed", k);
+      return false;
+    }
+    length = 0;
+    for (unsigned i = 0; i < lengthBytes; i++) length = (length << 8) | r[8 + i];
+    start += lengthBytes;
+  }
+  if (length > size - start) {
+    die("bdb_read_next: the title in the header of entry %u runs past its record", k);
+    return false;
+  }
+  if (std::memchr(r + start, 0, length) != nullptr) {
+    die("bdb_read_next: the title in the header of entry %u holds a zero byte", k);
+    return false;
+  }
+  title.assign(record, start, length);
+  return true;
+}
+
 bool readHeader(uint32_t k) {
   uint32_t start = db.headerOffsets[k], end = db.headerOffsets[k + 1];
   std::string record(end - start, '\0');
-  if (record.size() > 1 && !readAt(db.headerFd, start, &record[0], record.size() - 1)) {
+  if (!record.empty() && !readAt(db.headerFd, start, &record[0], record.size())) {
     die("error in bdb_read_next - please report the bug");
     return false;
   }
-  // The text ends at its first zero; the record's last byte is left out.
-  db.header = record.size() > 8 ? std::string(record.c_str() + 8) : std::string();
-  return true;
+  return titleOf(record, k, db.header);
 }
 
 bool readProtein(uint32_t k) {

@@ -1,6 +1,8 @@
 // Promoter statistics: oligomer codes and counts, CpG islands, skews, FASTA.
 #include "kelvoUtils/promoter.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -39,6 +41,15 @@ int digit(char c) {
 bool wordSizeTooLarge(int n, const char *function) {
   if (n <= kMaxWordSize) return false;
   die("%s: oligomer exceeds maximum word size", function);
+  return true;
+}
+
+// Counts and statistics need words of at least one base: with 0 every
+// window would be the one empty word.
+bool wordSizeInvalid(int n, const char *function) {
+  if (wordSizeTooLarge(n, function)) return true;
+  if (n >= 1) return false;
+  die("%s: word size %d; oligomers have 1 to %d bases", function, n, kMaxWordSize);
   return true;
 }
 
@@ -145,6 +156,107 @@ void addIsland(Texta islands, const std::string &line) {
   if (islands) textAdd(islands, line.c_str());
 }
 
+// An island as the finders print it: "start:middle:end:length".
+struct Island {
+  int start, middle, end, length;
+  std::string line() const { return format("%d:%d:%d:%d", start, middle, end, length); }
+  bool operator==(const Island &o) const {
+    return start == o.start && middle == o.middle && end == o.end && length == o.length;
+  }
+};
+
+// The first method: 500-base windows that qualify grow base by base; 0-based
+// positions.
+std::vector<Island> growingIslands(const char *seq, int length) {
+  std::vector<Island> found;
+  if (length < kIslandWindow) return found;
+  int n = 0, c, g, cg;
+  countCpG(seq, kIslandWindow, &c, &g, &cg);
+  while (n < length - 499) {
+    if (!qualifiesMethod1(c, g, cg, kIslandWindow)) {
+      n++;
+      if (n >= length - 499) break;
+      prom_updateCpGCount(seq + n, kIslandWindow, &c, &g, &cg);
+      continue;
+    }
+    // Grow the island base by base; the base that fails stays in it.
+    int e = kIslandWindow;
+    while (n + e < length) {
+      char base = seq[n + e];
+      if (base == 'C') c++;
+      if (base == 'G') {
+        g++;
+        if (seq[n + e - 1] == 'C') cg++;
+      }
+      e++;
+      if (!qualifiesMethod1(c, g, cg, e)) break;
+    }
+    found.push_back({n, n + e / 2, n + e - 1, e});
+    int next = n + e;
+    if (next >= length - kIslandWindow) break;
+    n = next;
+    countCpG(seq + n, kIslandWindow, &c, &g, &cg);
+  }
+  return found;
+}
+
+// The second method: runs of qualifying 500-base windows; 1-based positions.
+std::vector<Island> windowIslands(const char *seq, int length) {
+  std::vector<std::pair<int, int>> runs;
+  if (length >= kIslandWindow) {
+    int c, g, cg;
+    countCpG(seq, kIslandWindow, &c, &g, &cg);
+    // The window that ends at the last base is not examined.
+    for (int i = 0; i <= length - 501; i++) {
+      if (i > 0) prom_updateCpGCount(seq + i, kIslandWindow, &c, &g, &cg);
+      double product = static_cast<double>(c) * g;
+      if (c + g < 250 || product == 0 || cg / product < 0.0012) continue;
+      if (!runs.empty() && i - runs.back().second <= 199)
+        runs.back().second = i + 499;
+      else
+        runs.emplace_back(i, i + 499);
+    }
+  }
+  std::vector<Island> found;
+  for (const auto &run : runs)
+    found.push_back({run.first + 1, (run.first + run.second) / 2 + 1, run.second + 1,
+                     run.second - run.first + 1});
+  return found;
+}
+
+bool contains(const std::vector<Island> &islands, const Island &island) {
+  return std::find(islands.begin(), islands.end(), island) != islands.end();
+}
+
+const int kFinderFlags = PROM_LINES_OF_CPGISLANDS | PROM_LINES_OF_CPGISLANDS2;
+
+// Where the positions of an island line count from. The two finders print
+// their lines alike, prom_CpGIslands with 0-based, prom_CpGIslands2 with
+// 1-based positions: a line is the first finder's when that finder gives it
+// for the sequence. The finders run once, when a line first needs them.
+class IslandOrigins {
+ public:
+  IslandOrigins(const char *seq, int length) : seq_(seq), length_(length) {}
+  // 0, 1, or -1 when both finders give the line.
+  int of(const char *line) {
+    Island read{};
+    if (std::sscanf(line, "%d:%d:%d:%d", &read.start, &read.middle, &read.end, &read.length) != 4)
+      return 1;
+    if (!growingDone_) growing_ = growingIslands(seq_, length_);
+    growingDone_ = true;
+    if (!contains(growing_, read)) return 1;
+    if (!windowsDone_) windows_ = windowIslands(seq_, length_);
+    windowsDone_ = true;
+    return contains(windows_, read) ? -1 : 0;
+  }
+
+ private:
+  const char *seq_;
+  int length_;
+  std::vector<Island> growing_, windows_;
+  bool growingDone_ = false, windowsDone_ = false;
+};
+
 PromFreqStat readFreqStat(LineStream ls, const char *path) {
   char word[16];
   int total = 0, n = 0;
@@ -159,8 +271,9 @@ PromFreqStat readFreqStat(LineStream ls, const char *path) {
     return nullptr;
   }
   if (wordSizeTooLarge(n, "prom_freqStatFromFile")) return nullptr;
-  if (n < 0) {
-    die("prom_freqStatFromFile: negative word size in file %s", path);
+  if (n < 1) {
+    die("prom_freqStatFromFile: word size %d in file %s; oligomers have 1 to %d bases", n, path,
+        kMaxWordSize);
     return nullptr;
   }
   PromFreqStat stat = prom_createFreqStat(n);
@@ -192,11 +305,7 @@ PromFreqStat readFreqStat(LineStream ls, const char *path) {
 extern "C" {
 
 PromFreqStat prom_createFreqStat(int n) {
-  if (wordSizeTooLarge(n, "prom_createFreqStat")) return nullptr;
-  if (n < 0) {
-    die("prom_createFreqStat: negative word size %d", n);
-    return nullptr;
-  }
+  if (wordSizeInvalid(n, "prom_createFreqStat")) return nullptr;
   PromFreqStat stat = static_cast<PromFreqStat>(hlr_calloc(1, sizeof *stat));
   stat->wordSize = n;
   stat->counts = static_cast<int *>(hlr_calloc(wordCount(n), sizeof(int)));
@@ -264,14 +373,10 @@ char *prom_revComp(const char *text, int n) {
 
 void prom_oligoCount(Array seqs, int *insideCounts, int *insideTotal, int *outsideCounts,
                      int *outsideTotal, int regionStart, int regionEnd, int offset, int n) {
-  if (wordSizeTooLarge(n, "prom_oligoCount")) return;
+  if (wordSizeInvalid(n, "prom_oligoCount")) return;
   if (refuseNull(!seqs || !insideCounts || !insideTotal || !outsideCounts || !outsideTotal,
                  "prom_oligoCount"))
     return;
-  if (n < 0) {
-    die("prom_oligoCount: negative word size %d", n);
-    return;
-  }
   std::memset(insideCounts, 0, sizeof(int) * wordCount(n));
   std::memset(outsideCounts, 0, sizeof(int) * wordCount(n));
   *insideTotal = *outsideTotal = 0;
@@ -343,63 +448,17 @@ double prom_CpGScore(const PromFastaEntry *record, int pos) {
 int prom_CpGIslands(const char *seq, int length, Texta islands) {
   if (refuseNull(!seq, "prom_CpGIslands")) return 0;
   return kelvo::guarded("prom_CpGIslands", 0, [&]() -> int {
-    length = usable(seq, length);
-    if (length < kIslandWindow) return 0;
-    int found = 0;
-    int n = 0, c, g, cg;
-    countCpG(seq, kIslandWindow, &c, &g, &cg);
-    while (n < length - 499) {
-      if (!qualifiesMethod1(c, g, cg, kIslandWindow)) {
-        n++;
-        if (n >= length - 499) break;
-        prom_updateCpGCount(seq + n, kIslandWindow, &c, &g, &cg);
-        continue;
-      }
-      // Grow the island base by base; the base that fails stays in it.
-      int e = kIslandWindow;
-      while (n + e < length) {
-        char base = seq[n + e];
-        if (base == 'C') c++;
-        if (base == 'G') {
-          g++;
-          if (seq[n + e - 1] == 'C') cg++;
-        }
-        e++;
-        if (!qualifiesMethod1(c, g, cg, e)) break;
-      }
-      found++;
-      addIsland(islands, format("%d:%d:%d:%d", n, n + e / 2, n + e - 1, e));
-      int next = n + e;
-      if (next >= length - kIslandWindow) break;
-      n = next;
-      countCpG(seq + n, kIslandWindow, &c, &g, &cg);
-    }
-    return found;
+    std::vector<Island> found = growingIslands(seq, usable(seq, length));
+    for (const Island &island : found) addIsland(islands, island.line());
+    return static_cast<int>(found.size());
   });
 }
 
 int prom_CpGIslands2(const char *seq, int length, Texta islands) {
   if (refuseNull(!seq, "prom_CpGIslands2")) return 0;
   return kelvo::guarded("prom_CpGIslands2", 0, [&]() -> int {
-    length = usable(seq, length);
-    if (length < kIslandWindow) return 0;
-    std::vector<std::pair<int, int>> found;
-    int c, g, cg;
-    countCpG(seq, kIslandWindow, &c, &g, &cg);
-    // The window that ends at the last base is not examined.
-    for (int i = 0; i <= length - 501; i++) {
-      if (i > 0) prom_updateCpGCount(seq + i, kIslandWindow, &c, &g, &cg);
-      double product = static_cast<double>(c) * g;
-      if (c + g < 250 || product == 0 || cg / product < 0.0012) continue;
-      if (!found.empty() && i - found.back().second <= 199)
-        found.back().second = i + 499;
-      else
-        found.emplace_back(i, i + 499);
-    }
-    for (const auto &island : found)
-      addIsland(islands,
-                format("%d:%d:%d:%d", island.first + 1, (island.first + island.second) / 2 + 1,
-                       island.second + 1, island.second - island.first + 1));
+    std::vector<Island> found = windowIslands(seq, usable(seq, length));
+    for (const Island &island : found) addIsland(islands, island.line());
     return static_cast<int>(found.size());
   });
 }
@@ -438,8 +497,16 @@ double prom_updateSkewness(const char *text, int length, double *atSkew, double 
 
 void prom_rateCpGIslands(const char *seq, Texta islands, int model) {
   if (refuseNull(!seq || !islands, "prom_rateCpGIslands")) return;
+  int finder = model >= 0 ? model & kFinderFlags : 0;
+  if (finder == kFinderFlags) {
+    die("prom_rateCpGIslands: model 0x%x names both island finders; name one", model);
+    return;
+  }
+  if (model >= 0) model &= ~kFinderFlags;
   kelvo::guardedVoid("prom_rateCpGIslands", [&]() {
-    long long seqLength = static_cast<long long>(std::strlen(seq));
+    size_t textLength = std::strlen(seq);
+    int seqLength = textLength > INT_MAX ? INT_MAX : static_cast<int>(textLength);
+    IslandOrigins origins(seq, seqLength);
     for (int k = 0; k < islands->count; k++) {
       char *line = textItem(islands, k);
       int start = 0, length = 0;
@@ -447,11 +514,22 @@ void prom_rateCpGIslands(const char *seq, Texta islands, int model) {
         die("prom_rateCpGislands: bad format of input line: %s", line ? line : "(null)");
         return;
       }
-      if (start < 1 || length < 1 || start - 1 + static_cast<long long>(length) > seqLength) {
+      int origin = finder == PROM_LINES_OF_CPGISLANDS    ? 0
+                   : finder == PROM_LINES_OF_CPGISLANDS2 ? 1
+                                                         : origins.of(line);
+      if (origin < 0) {
+        die("prom_rateCpGIslands: both island finders give the line %s for this sequence; add "
+            "PROM_LINES_OF_CPGISLANDS or PROM_LINES_OF_CPGISLANDS2 to the model to say which one "
+            "made the lines",
+            line);
+        return;
+      }
+      if (start < origin || length < 1 ||
+          start - origin + static_cast<long long>(length) > seqLength) {
         die("prom_rateCpGIslands: island outside the sequence: %s", line);
         return;
       }
-      const char *island = seq + start - 1;
+      const char *island = seq + start - origin;
       double at, gc;
       prom_skewness(island, length, &at, &gc);
       int c, g, cg;

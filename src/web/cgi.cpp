@@ -35,7 +35,9 @@ char *formBuf = nullptr;
 int formLen = 0;
 int formCursor = 0;
 bool bodyTried = false;  // the body was read (or refused) once; not again until reset
-int iterState = -1;      // -1: needs cgiGetInit; 1: restart pending; 0: iterating
+constexpr int kDefaultBodyLimit = 64 << 20;
+int bodyLimit = kDefaultBodyLimit;  // the largest request body read
+int iterState = -1;                 // -1: needs cgiGetInit; 1: restart pending; 0: iterating
 
 std::string pairName, byNameValue, encodedWord, cookieText, cookieValue, htmlText;
 std::string url;
@@ -62,15 +64,6 @@ bool equalsNoCase(const char *a, const char *b) {
   return std::strlen(a) == std::strlen(b) && startsWithNoCase(a, b);
 }
 
-// std::string from a C string through the library's own instantiation of
-// std::string: the converting constructors are templates, and a debug build
-// would export their instances from the shared library.
-std::string fromC(const char *text) {
-  std::string s;
-  s.assign(text);
-  return s;
-}
-
 struct Decimal {
   char text[16];
 };
@@ -78,13 +71,6 @@ Decimal decimal(int value) {
   Decimal d;
   std::snprintf(d.text, sizeof d.text, "%d", value);
   return d;
-}
-
-// Appends the pieces in order (no temporaries, and no "text" + string operator
-// instantiated here, which the shared library would export).
-template <typename... Parts>
-void append(std::string &to, const Parts &...parts) {
-  (to += ... += parts);
 }
 
 bool hasLineBreak(const char *s) { return std::strpbrk(s, "\r\n") != nullptr; }
@@ -102,7 +88,7 @@ const char *const kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
 // "Tue, 15 Dec 2026 04:03:46 GMT", or the cookie form "Tue, 15-Dec-26 04:03:46 GMT".
 std::string gmtDate(std::time_t t, bool cookieForm) {
   struct tm utc;
-  if (!gmtime_r(&t, &utc)) return fromC("Thu, 01 Jan 1970 00:00:00 GMT");
+  if (!gmtime_r(&t, &utc)) return "Thu, 01 Jan 1970 00:00:00 GMT";
   char buffer[64];
   if (cookieForm) {
     std::snprintf(buffer, sizeof buffer, "%s, %02d-%s-%02d %02d:%02d:%02d GMT",
@@ -113,7 +99,7 @@ std::string gmtDate(std::time_t t, bool cookieForm) {
                   kWeekdays[utc.tm_wday], utc.tm_mday, kMonths[utc.tm_mon], utc.tm_year + 1900,
                   utc.tm_hour, utc.tm_min, utc.tm_sec);
   }
-  return fromC(buffer);
+  return buffer;
 }
 
 std::time_t nowPlus(long long seconds) {
@@ -124,9 +110,9 @@ std::time_t nowPlus(long long seconds) {
 
 void writeHeader(const char *contentType, const char *cookie) {
   headerPrinted = 1;
-  std::string header = fromC("Content-Type: ");
+  std::string header = "Content-Type: ";
   header += contentType ? contentType : "text/html";
-  if (!encoding.empty()) append(header, "; charset=", encoding);
+  if (!encoding.empty()) header += "; charset=" + encoding;
   header += "\r\n";
   if (cookie) {
     header += "Set-Cookie: ";
@@ -135,13 +121,13 @@ void writeHeader(const char *contentType, const char *cookie) {
   }
   if (expiry >= 0) {
     // Expiry 0 means "already stale": a date 10 hours back defeats caches.
-    append(header, "Expires: ", gmtDate(nowPlus(expiry ? expiry : -36000), false), "\r\n");
+    header += "Expires: " + gmtDate(nowPlus(expiry ? expiry : -36000), false) + "\r\n";
   }
   if (!disposition.empty()) {
     header += disposition + "\r\n";
     disposition.clear();
   }
-  if (redirect) append(header, "Location: ", *redirect, "\r\n");
+  if (redirect) header += "Location: " + *redirect + "\r\n";
   header += "\r\n";
   kelvo::errWrite(header.c_str());
   std::fflush(nullptr);
@@ -214,23 +200,6 @@ bool urlDecode(std::string &s) {
   return true;
 }
 
-// A link target that a kept anchor may carry: relative, a fragment, or an
-// http, https or mailto URL. Anything that could spell another scheme to a
-// browser (control characters, blanks, entities before the path) is refused.
-bool safeLinkTarget(const std::string &target) {
-  for (unsigned char c : target) {
-    if (c < 0x21 || c == 0x7F || c == '<' || c == '>') return false;
-  }
-  size_t schemeEnd = target.find_first_of("/?#");
-  std::string head = target.substr(0, schemeEnd);
-  if (head.find('&') != std::string::npos) return false;
-  size_t colon = head.find(':');
-  if (colon == std::string::npos) return true;
-  const char *scheme = head.erase(colon).c_str();
-  return equalsNoCase(scheme, "http") || equalsNoCase(scheme, "https") ||
-         equalsNoCase(scheme, "mailto");
-}
-
 bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
 
 // Length of an anchor tag <a href=target> (quoted or not, nothing else in it)
@@ -257,7 +226,7 @@ size_t safeAnchorLength(const char *p) {
     target.assign(start, static_cast<size_t>(q - start));
   }
   while (isBlank(*q)) q++;
-  if (*q != '>' || !safeLinkTarget(target)) return 0;
+  if (*q != '>' || !kelvo::linkTargetSafe(target.c_str())) return 0;
   return static_cast<size_t>(q + 1 - p);
 }
 
@@ -310,6 +279,7 @@ void loadBody() {
   }
   if (length == 0) return;
   bodyTried = true;
+  if (!kelvo::cgiBodyLengthAllowed("cgiGetNextPair", length)) return;
   if (!allocForm(length)) return;
   if (!kelvo::cgiReadStdin(formBuf, length)) {
     dropForm();
@@ -409,7 +379,207 @@ bool urlAppendPart(const char *function, char later, const char *word) {
 
 }  // namespace
 
+namespace {
+
+// Named character references whose value is one ASCII character: the ones
+// that can spell a scheme's punctuation or blanks. A reference missing here
+// stays undecoded, and linkTargetSafe refuses a target that keeps one where
+// the scheme could be.
+struct NamedReference {
+  const char *name;
+  char value;
+};
+const NamedReference kAsciiReferences[] = {
+    {"Tab", '\t'},         {"NewLine", '\n'},
+    {"excl", '!'},         {"quot", '"'},
+    {"QUOT", '"'},         {"num", '#'},
+    {"dollar", '$'},       {"percnt", '%'},
+    {"amp", '&'},          {"AMP", '&'},
+    {"apos", '\''},        {"lpar", '('},
+    {"rpar", ')'},         {"ast", '*'},
+    {"midast", '*'},       {"plus", '+'},
+    {"comma", ','},        {"period", '.'},
+    {"sol", '/'},          {"colon", ':'},
+    {"semi", ';'},         {"lt", '<'},
+    {"LT", '<'},           {"equals", '='},
+    {"gt", '>'},           {"GT", '>'},
+    {"quest", '?'},        {"commat", '@'},
+    {"lsqb", '['},         {"lbrack", '['},
+    {"bsol", '\\'},        {"rsqb", ']'},
+    {"rbrack", ']'},       {"Hat", '^'},
+    {"lowbar", '_'},       {"UnderBar", '_'},
+    {"grave", '`'},        {"DiacriticalGrave", '`'},
+    {"lcub", '{'},         {"lbrace", '{'},
+    {"verbar", '|'},       {"vert", '|'},
+    {"VerticalLine", '|'}, {"rcub", '}'},
+    {"rbrace", '}'},
+};
+// Decoded without their semicolon too (where no letter, digit or "=" follows).
+const NamedReference kLegacyReferences[] = {{"amp", '&'},  {"AMP", '&'}, {"lt", '<'},
+                                            {"LT", '<'},   {"gt", '>'},  {"GT", '>'},
+                                            {"quot", '"'}, {"QUOT", '"'}};
+
+bool isAsciiAlpha(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isHexDigit(char c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Stand-ins in the decoded text (never blanks, never scheme characters).
+const char kNonAscii = '\x80';   // any decoded character beyond ASCII
+const char kUndecoded = '\xff';  // the "&" of a reference we do not know
+
+// The text of an attribute value as a browser reads it: numeric and known
+// named character references decoded (numeric ones also without ";").
+std::string decodeReferences(const char *text) {
+  std::string out;
+  for (const char *p = text; *p;) {
+    if (*p != '&') {
+      out += *p++;
+      continue;
+    }
+    const char *q = p + 1;
+    if (*q == '#') {
+      q++;
+      bool hex = *q == 'x' || *q == 'X';
+      if (hex) q++;
+      const char *digits = q;
+      unsigned long code = 0;
+      while (hex ? isHexDigit(*q) : (*q >= '0' && *q <= '9')) {
+        int d = *q >= 'a' ? *q - 'a' + 10 : *q >= 'A' ? *q - 'A' + 10 : *q - '0';
+        if (code <= 0x10FFFF) code = code * (hex ? 16 : 10) + static_cast<unsigned long>(d);
+        q++;
+      }
+      if (q == digits) {  // "&#" without digits is text
+        out += *p++;
+        continue;
+      }
+      if (*q == ';') q++;
+      out += code > 0 && code < 0x80 ? static_cast<char>(code) : kNonAscii;
+      p = q;
+      continue;
+    }
+    while (isAsciiAlnum(static_cast<unsigned char>(*q))) q++;
+    std::string name(p + 1, static_cast<size_t>(q - p - 1));
+    bool decoded = false;
+    if (*q == ';') {
+      for (const NamedReference &r : kAsciiReferences) {
+        if (name == r.name) {
+          out += r.value;
+          p = q + 1;
+          decoded = true;
+          break;
+        }
+      }
+    } else if (*q != '=') {
+      for (const NamedReference &r : kLegacyReferences) {
+        if (name == r.name) {
+          out += r.value;
+          p = q;
+          decoded = true;
+          break;
+        }
+      }
+    }
+    if (!decoded) {
+      out += name.empty() ? '&' : kUndecoded;
+      p++;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
 namespace kelvo {
+
+bool linkSchemeSafe(const std::string &urlText) {
+  // As the URL parser sees it: tab and line breaks dropped anywhere, leading
+  // and trailing blanks and controls stripped.
+  std::string url;
+  for (char c : urlText)
+    if (c != '\t' && c != '\n' && c != '\r') url += c;
+  size_t first = 0, last = url.size();
+  while (first < last && static_cast<unsigned char>(url[first]) <= ' ') first++;
+  while (last > first && static_cast<unsigned char>(url[last - 1]) <= ' ') last--;
+  url = url.substr(first, last - first);
+  if (url.empty()) return false;
+  size_t end = url.find_first_of(":/?#\\");
+  std::string head = url.substr(0, end);
+  // An unknown reference could spell anything where the scheme is read.
+  if (head.find(kUndecoded) != std::string::npos) return false;
+  if (end == std::string::npos || url[end] != ':') return true;  // relative
+  // A scheme is a letter followed by letters, digits, "+", "-" and "."; text
+  // before ":" that is no scheme makes a relative reference.
+  if (!isAsciiAlpha(static_cast<unsigned char>(head[0]))) return true;
+  for (unsigned char c : head) {
+    if (!isAsciiAlnum(c) && c != '+' && c != '-' && c != '.') return true;
+  }
+  for (const char *allowed : {"http", "https", "ftp", "mailto", "file"}) {
+    if (equalsNoCase(head.c_str(), allowed)) return true;
+  }
+  return false;
+}
+
+size_t htmlMarkupEnd(const std::string &text, size_t at, std::string *name, bool *complete) {
+  if (name) name->clear();
+  if (complete) *complete = true;
+  // Unterminated markup runs to the end of the text.
+  auto open = [&]() {
+    if (complete) *complete = false;
+    return text.size();
+  };
+  const size_t n = text.size();
+  size_t i = at + 1;
+  if (text.compare(at, 4, "<!--") == 0) {
+    if (text.compare(at + 4, 1, ">") == 0) return at + 5;   // "<!-->"
+    if (text.compare(at + 4, 2, "->") == 0) return at + 6;  // "<!--->"
+    size_t close = text.find("-->", at + 4);
+    return close == std::string::npos ? open() : close + 3;
+  }
+  bool endTag = i < n && text[i] == '/';
+  if (endTag) i++;
+  if (i < n && !isAsciiAlpha(static_cast<unsigned char>(text[i]))) {
+    if (!endTag && text[i] != '!' && text[i] != '?') return std::string::npos;  // "< b", "<3"
+    size_t close = text.find('>', i);                                           // a bogus comment
+    return close == std::string::npos ? open() : close + 1;
+  }
+  if (i >= n) return endTag ? open() : std::string::npos;
+  size_t nameStart = i;
+  while (i < n && !isBlank(text[i]) && text[i] != '/' && text[i] != '>') i++;
+  if (!endTag && name)
+    for (size_t j = nameStart; j < i; j++) *name += asciiLower(text[j]);
+  while (i < n) {
+    char c = text[i];
+    if (c == '>') return i + 1;
+    if (isBlank(c) || c == '/') {
+      i++;
+      continue;
+    }
+    i++;  // an attribute name; its first character may be "="
+    while (i < n && !isBlank(text[i]) && text[i] != '/' && text[i] != '>' && text[i] != '=') i++;
+    while (i < n && isBlank(text[i])) i++;
+    if (i >= n || text[i] != '=') continue;
+    i++;
+    while (i < n && isBlank(text[i])) i++;
+    if (i < n && (text[i] == '"' || text[i] == '\'')) {
+      size_t close = text.find(text[i], i + 1);
+      if (close == std::string::npos) return open();
+      i = close + 1;
+    } else {
+      while (i < n && !isBlank(text[i]) && text[i] != '>') i++;
+    }
+  }
+  return open();
+}
+
+bool linkTargetSafe(const char *target) {
+  if (!target || !*target) return false;
+  for (const unsigned char *p = reinterpret_cast<const unsigned char *>(target); *p; p++) {
+    if (*p <= ' ' || *p == 0x7F || *p == '<' || *p == '>' || *p == '"' || *p == '\'' || *p == '`')
+      return false;
+  }
+  return linkSchemeSafe(decodeReferences(target));
+}
 
 bool cgiParseContentLength(const char *text, int *length) {
   if (!text || !*text) return false;
@@ -421,6 +591,14 @@ bool cgiParseContentLength(const char *text, int *length) {
   }
   *length = static_cast<int>(value);
   return true;
+}
+
+bool cgiBodyLengthAllowed(const char *function, int length) {
+  if (length <= bodyLimit) return true;
+  die("%s: request body of %d bytes is larger than the limit of %d bytes (cgiBodyLimitSet); "
+      "nothing was read",
+      function, length, bodyLimit);
+  return false;
 }
 
 bool cgiReadStdin(char *buffer, int length) {
@@ -436,6 +614,7 @@ bool cgiReadStdin(char *buffer, int length) {
 
 void cgiResetState() {
   headerPrinted = 0;
+  bodyLimit = kDefaultBodyLimit;
   expiry = -1;
   encoding.clear();
   disposition.clear();
@@ -471,7 +650,7 @@ void cgiFormSet(const char *data, size_t length) {
 std::string htmlEscape(const char *in, bool keepTags) {
   static const char *const keptTags[] = {"</A>", "<EM>", "</EM>", "<B>", "</B>"};
   std::string out;
-  if (keepTags && startsWithNoCase(in, "<html>")) return fromC(in);
+  if (keepTags && startsWithNoCase(in, "<html>")) return in;
   for (const char *p = in; *p;) {
     const char *escape = escapeOf(*p);
     if (!escape) {
@@ -600,6 +779,16 @@ void cgiDomainSet(const char *domain) {
 
 // ---- form data ----
 
+void cgiBodyLimitSet(int maxBytes) {
+  if (maxBytes < 0) {
+    die("cgiBodyLimitSet: %d", maxBytes);
+    return;
+  }
+  bodyLimit = maxBytes;
+}
+
+int cgiBodyLimitGet(void) { return bodyLimit; }
+
 char *cgiGet2Post(void) {
   char *query = std::getenv("QUERY_STRING");
   if (!query || !*query) return nullptr;
@@ -713,7 +902,7 @@ void cgiDecodeWord(Stringa s) {
     die("cgiDecodeWord: null input");
     return;
   }
-  std::string text = fromC(stringaText(s));
+  std::string text = stringaText(s);
   if (urlDecode(text)) setStringa(s, text);
 }
 
@@ -738,12 +927,12 @@ char *html_encodeS(const char *in) {
 
 char *cgiConstructCookie(const char *name, const char *value, int expiresInSeconds) {
   if (!cookieNameOk(name)) return nullptr;
-  std::string cookie = fromC(name);
+  std::string cookie = name;
   cookie += '=';
   cookie += urlEncode(value ? value : "");
-  if (expiresInSeconds != 0) append(cookie, "; expires=", gmtDate(nowPlus(expiresInSeconds), true));
+  if (expiresInSeconds != 0) cookie += "; expires=" + gmtDate(nowPlus(expiresInSeconds), true);
   cookie += "; path=/;";
-  if (!cookieDomain.empty()) append(cookie, " domain=", cookieDomain, ";");
+  if (!cookieDomain.empty()) cookie += " domain=" + cookieDomain + ";";
   cookie += " HttpOnly; SameSite=Lax;";
   if (requestIsHttps()) cookie += " Secure;";
   cookieText = cookie;
@@ -753,7 +942,7 @@ char *cgiConstructCookie(const char *name, const char *value, int expiresInSecon
 char *cgiReadCookie(const char *name) {
   const char *header = std::getenv("HTTP_COOKIE");
   if (!header || !name) return nullptr;
-  const std::string all = fromC(header);
+  const std::string all = header;
   std::optional<std::string> found;
   size_t pos = 0;
   while (pos < all.size()) {
@@ -803,9 +992,9 @@ void cgiURLCreate(const char *host, int port, const char *path) {
     die("cgiURLCreate: NULL path");
     return;
   }
-  std::string start = fromC("http://");
+  std::string start = "http://";
   start += host;
-  if (port != 0) append(start, ":", decimal(port).text);
+  if (port != 0) start += std::string(":") + decimal(port).text;
   if (*path != '/') start += '/';
   start += path;
   urlStart(start);
@@ -816,7 +1005,7 @@ void cgiURLCreate2(const char *prefix, const char *path) {
     die("cgiURLCreate2: NULL prefix");
     return;
   }
-  std::string start = fromC(prefix);
+  std::string start = prefix;
   if (path) {
     start += '/';
     start += path;
@@ -828,7 +1017,7 @@ void cgiURLAdd(const char *word) { urlAppendPart("cgiURLAdd", '+', word); }
 
 void cgiURLAddNV(const char *name, const char *value) {
   if (!urlAppendPart("cgiURLAddNV", '&', name)) return;
-  if (value) append(url, "=", urlEncode(value));
+  if (value) url += "=" + urlEncode(value);
 }
 
 void cgiURLAddNVInt(const char *name, int value) { cgiURLAddNV(name, decimal(value).text); }

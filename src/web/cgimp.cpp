@@ -1,10 +1,18 @@
 // Multipart form reader: the body of a multipart/form-data request, part by part.
 #include "kelvoUtils/cgimp.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "containers/array_internal.h"
 #include "kelvoUtils/hlr.h"
@@ -14,17 +22,34 @@
 
 namespace {
 
-char *body = nullptr;  // counted block of exactly bodyLen bytes
+// The body: a counted heap block, or, for a large body, a read-only mapping
+// of an unlinked temporary file (spooled), whose pages are dropped from
+// memory behind the reader, so that a large field costs its own size once.
+const char *body = nullptr;
+bool bodyMapped = false;
 int bodyLen = 0;
-std::string boundary;  // the first line of the body, "--" included
-int firstPart = 0;     // where the first part begins
+constexpr int kSpoolFrom = 8 << 20;   // bodies from this size on are spooled
+constexpr size_t kWindow = 4u << 20;  // bytes touched before pages are dropped
+std::string boundary;                 // the first line of the body, "--" included
+int firstPart = 0;                    // where the first part begins
 int cursor = 0;
 bool used = false;
 
 bool initialised() { return body && bodyLen > 0 && !boundary.empty(); }
 
+void releaseBody(const char *data, size_t length, bool mapped) {
+  if (!data) return;
+  char *block = const_cast<char *>(data);
+  if (mapped)
+    munmap(block, length);
+  else
+    hlr_free(block);
+}
+
 void dropBody() {
-  hlr_free(body);
+  releaseBody(body, static_cast<size_t>(bodyLen), bodyMapped);
+  body = nullptr;
+  bodyMapped = false;
   bodyLen = 0;
   boundary.clear();
   firstPart = cursor = 0;
@@ -67,16 +92,42 @@ const char *findByte(const char *from, const char *to, char c) {
 
 const char *findCrLf(const char *from, const char *to) { return findBytes(from, to, "\r\n", 2); }
 
-// Takes over the body (a counted block) when its first line is a valid boundary.
-bool adoptBody(char *data, int length) {
-  const char *end = findCrLf(data, data + length);
+// Drops the whole pages of [from, to) of a spooled body from memory; they
+// come back from the file when read again.
+void dropPages(const char *from, const char *to) {
+  if (!bodyMapped) return;
+  const uintptr_t page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+  uintptr_t start = (reinterpret_cast<uintptr_t>(from) + page - 1) / page * page;
+  uintptr_t end = reinterpret_cast<uintptr_t>(to) / page * page;
+  if (start < end) madvise(reinterpret_cast<void *>(start), end - start, MADV_DONTNEED);
+}
+
+// The next boundary in [from, to), read window by window.
+const char *findBoundary(const char *from, const char *to) {
+  const size_t n = boundary.size();
+  for (const char *window = from; window < to;) {
+    const char *next = static_cast<size_t>(to - window) > kWindow ? window + kWindow : to;
+    const char *reach = static_cast<size_t>(to - next) >= n - 1 ? next + (n - 1) : to;
+    const char *found = findBytes(window, reach, boundary.data(), n);
+    if (found) return found;
+    dropPages(window, next);
+    window = next;
+  }
+  return nullptr;
+}
+
+// Takes over the body (a counted block, or a mapping) when its first line is
+// a valid boundary.
+bool adoptBody(const char *data, int length, bool mapped) {
+  const char *end = findCrLf(data, data + (length < 1024 ? length : 1024));
   if (!end || end == data || !validBoundary(data, static_cast<size_t>(end - data))) {
     std::string shown = excerpt(data, static_cast<size_t>(length));
-    hlr_free(data);
+    releaseBody(data, static_cast<size_t>(length), mapped);
     die("cgiMpInit(): invalid content format: %s", shown.c_str());
     return false;
   }
   body = data;
+  bodyMapped = mapped;
   bodyLen = length;
   boundary.assign(data, static_cast<size_t>(end - data));
   firstPart = cursor = static_cast<int>(end - data) + 2;
@@ -130,15 +181,38 @@ void setText(Stringa s, const std::string &text) {
   if (s) stringCpy(s, text.c_str());
 }
 
-// Exactly the bytes, no terminating zero.
-bool setBytes(Stringa s, const char *data, size_t length) {
-  arrayClear(s);
-  if (length == 0) return true;
-  if (length > static_cast<size_t>(INT_MAX) ||
-      !kelvo::arrayReserve(s, static_cast<int>(length) - 1))
+// The value straight from the body, window by window: exactly the bytes of
+// an upload (no terminating zero), or for a plain field the text without CR
+// up to any zero byte, terminated.
+bool setValue(Stringa s, const char *data, const char *dataEnd, bool asText) {
+  const size_t length = static_cast<size_t>(dataEnd - data);
+  if (!asText && length == 0) {
+    s->count = 0;
+    return true;
+  }
+  if (length >= static_cast<size_t>(INT_MAX) ||
+      !kelvo::arrayReserve(s, static_cast<int>(length) - (asText ? 0 : 1)))
     return false;
-  std::memcpy(s->data, data, length);
-  s->count = static_cast<int>(length);
+  char *out = s->data;
+  for (const char *window = data; window < dataEnd;) {
+    const char *next = static_cast<size_t>(dataEnd - window) > kWindow ? window + kWindow : dataEnd;
+    if (!asText) {
+      std::memcpy(out, window, static_cast<size_t>(next - window));
+      out += next - window;
+    } else {
+      for (const char *p = window; p < next; p++) {
+        if (*p == '\0') {
+          next = dataEnd;  // a text ends at a zero byte
+          break;
+        }
+        if (*p != '\r') *out++ = *p;
+      }
+    }
+    dropPages(window, next);
+    window = next;
+  }
+  if (asText) *out++ = '\0';
+  s->count = static_cast<int>(out - s->data);
   return true;
 }
 
@@ -173,7 +247,7 @@ int nextPart(Stringa name, Stringa value, Stringa filename, Stringa contentType)
   if (bodyLen - cursor < static_cast<int>(boundary.size())) return 0;
   const char *bodyEnd = body + bodyLen;
   const char *part = body + cursor;
-  const char *partEnd = findBytes(part, bodyEnd, boundary.data(), boundary.size());
+  const char *partEnd = findBoundary(part, bodyEnd);
   if (!partEnd) return 0;
   long long after = (partEnd - body) + static_cast<long long>(boundary.size()) + 2;
   cursor = static_cast<int>(after < bodyLen ? after : bodyLen);
@@ -208,17 +282,81 @@ int nextPart(Stringa name, Stringa value, Stringa filename, Stringa contentType)
   if (type == "text/plain") type.clear();
 
   setText(name, fieldName);
-  if (type.empty()) {
-    std::string text;
-    for (const char *p = data; p < dataEnd; p++)
-      if (*p != '\r') text += *p;
-    setText(value, text);  // as text: it ends at a zero byte
-  } else if (!setBytes(value, data, static_cast<size_t>(dataEnd - data))) {
-    return 0;
-  }
+  if (!setValue(value, data, dataEnd, type.empty())) return 0;
   setText(filename, safeFileName(sentFileName));
   setText(contentType, type);
   return 1;
+}
+
+const char *readStdin(int length) {
+  char *data = static_cast<char *>(hlr_malloc(static_cast<uint64_t>(length)));
+  if (!data) return nullptr;
+  if (!kelvo::cgiReadStdin(data, length)) {
+    hlr_free(data);
+    die("cgiMpInit(): input length does not match content length %d", length);
+    return nullptr;
+  }
+  return data;
+}
+
+// An unlinked temporary file in TMPDIR (or /tmp); -1 after a message.
+int spoolFile() {
+  const char *dir = std::getenv("TMPDIR");
+  if (!dir || !*dir) dir = "/tmp";
+  int fd = -1;
+#ifdef O_TMPFILE
+  fd = open(dir, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
+#endif
+  std::string path = std::string(dir) + "/kelvo-upload-XXXXXX";
+  fd = mkstemp(&path[0]);
+  if (fd >= 0) {
+    unlink(path.c_str());
+    return fd;
+  }
+  die("cgiMpInit(): cannot spool the request body in %s: %s", dir, std::strerror(errno));
+  return -1;
+}
+
+// A large body goes to a temporary file chunk by chunk and is read through a
+// mapping, so that it never has to be resident as a whole.
+const char *spoolStdin(int length) {
+  int fd = spoolFile();
+  if (fd < 0) return nullptr;
+  std::vector<char> chunk(1 << 20);
+  long long got = 0;
+  bool ok = true;
+  while (ok && got < length) {
+    size_t want = static_cast<size_t>(std::min<long long>(length - got, chunk.size()));
+    ssize_t n = read(0, chunk.data(), want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    for (ssize_t done = 0; ok && done < n;) {
+      ssize_t w = write(fd, chunk.data() + done, static_cast<size_t>(n - done));
+      if (w < 0 && errno == EINTR) continue;
+      ok = w > 0;
+      done += w > 0 ? w : 0;
+    }
+    got += n;
+  }
+  if (!ok) {
+    int err = errno;
+    close(fd);
+    die("cgiMpInit(): cannot spool the request body: %s", std::strerror(err));
+    return nullptr;
+  }
+  if (got != length) {
+    close(fd);
+    die("cgiMpInit(): input length does not match content length %d", length);
+    return nullptr;
+  }
+  void *map = mmap(nullptr, static_cast<size_t>(length), PROT_READ, MAP_SHARED, fd, 0);
+  close(fd);  // the mapping keeps the file
+  if (map == MAP_FAILED) {
+    die("cgiMpInit(): cannot map the spooled request body: %s", std::strerror(errno));
+    return nullptr;
+  }
+  return static_cast<const char *>(map);
 }
 
 }  // namespace
@@ -240,7 +378,7 @@ bool cgiMpSetBody(const char *data, size_t length) {
   char *copy = static_cast<char *>(hlr_malloc(length));
   if (!copy) return false;
   std::memcpy(copy, data, length);
-  return adoptBody(copy, static_cast<int>(length));
+  return adoptBody(copy, static_cast<int>(length), false);
 }
 
 }  // namespace kelvo
@@ -265,19 +403,15 @@ int cgiMpInit(void) {
         excerpt(lengthText ? lengthText : "", lengthText ? std::strlen(lengthText) : 0).c_str());
     return 0;
   }
+  if (length > 0 && !kelvo::cgiBodyLengthAllowed("cgiMpInit()", length)) return 0;
   used = true;  // standard input can be read only once
   if (length == 0) {
     die("cgiMpInit(): invalid content format: %s", "");
     return 0;
   }
-  char *data = static_cast<char *>(hlr_malloc(static_cast<uint64_t>(length)));
+  const char *data = length >= kSpoolFrom ? spoolStdin(length) : readStdin(length);
   if (!data) return 0;
-  if (!kelvo::cgiReadStdin(data, length)) {
-    hlr_free(data);
-    die("cgiMpInit(): input length does not match content length %d", length);
-    return 0;
-  }
-  return adoptBody(data, length) ? 1 : 0;
+  return adoptBody(data, length, length >= kSpoolFrom) ? 1 : 0;
 }
 
 int cgiMpNext(Stringa name, Stringa value, Stringa filename, Stringa contentType) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "frame/console.h"
@@ -27,13 +28,21 @@ struct Walk {
   Texta labels;  // null: print mode
   Array flags;
   int anySelected = 0;
+  // Children by parent name, in forest order, and the nodes shown already:
+  // with duplicate names a node is reachable along many paths, and shown
+  // along each of them the list would grow exponentially with the depth.
+  std::unordered_map<std::string, std::vector<int>> children;
+  std::vector<bool> shown;
 };
 
-bool visit(Walk &w, ForestNode node, int depth) {
+bool visit(Walk &w, int index, int depth) {
+  if (w.shown[index]) return true;
   if (depth > maxDepth) {
     die("forest_descend: nested more than 100 deep");
     return false;
   }
+  w.shown[index] = true;
+  ForestNode node = arru(w.forest, index, ForestNode);
   bool selected = std::find(w.selectedNames.begin(), w.selectedNames.end(), node->name) !=
                   w.selectedNames.end();
   if (selected) w.anySelected = 1;
@@ -46,10 +55,10 @@ bool visit(Walk &w, ForestNode node, int depth) {
     kelvo::outPrintf("<option%s>%s%s\n", selected ? " selected" : "", label.c_str(),
                      kelvo::htmlEscape(node->name, false).c_str());
   }
-  for (int i = 0; i < w.forest->count; i++) {
-    ForestNode child = arru(w.forest, i, ForestNode);
-    if (std::strcmp(child->parent, node->name) == 0 && !visit(w, child, depth + 1)) return false;
-  }
+  auto found = w.children.find(node->name);
+  if (found == w.children.end()) return true;
+  for (int child : found->second)
+    if (!visit(w, child, depth + 1)) return false;
   return true;
 }
 
@@ -66,9 +75,14 @@ int walk(Array forest, Texta selected, Texta labels, Array flags) {
       const char *space = std::strrchr(entry, ' ');
       w.selectedNames.emplace_back(space ? space + 1 : entry);
     }
+    w.shown.assign(static_cast<size_t>(forest->count), false);
     for (int i = 0; i < forest->count; i++) {
       ForestNode node = arru(forest, i, ForestNode);
-      if (node->parent[0] == '\0' && !visit(w, node, 0)) break;
+      if (node->parent[0] != '\0') w.children[node->parent].push_back(i);
+    }
+    for (int i = 0; i < forest->count; i++) {
+      ForestNode node = arru(forest, i, ForestNode);
+      if (node->parent[0] == '\0' && !visit(w, i, 0)) break;
     }
     return w.anySelected;
   } catch (...) {

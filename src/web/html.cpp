@@ -64,7 +64,15 @@ std::string jsString(const char *s, bool splitPercent) {
         out += "\\r";
         break;
       default:
-        out += *p;
+        // Other controls as escapes: a browser drops a tab from a
+        // javascript: URL before the script sees it.
+        if (static_cast<unsigned char>(*p) < 0x20 || *p == 0x7f) {
+          char escape[8];
+          std::snprintf(escape, sizeof escape, "\\x%02x", static_cast<unsigned char>(*p));
+          out += escape;
+        } else {
+          out += *p;
+        }
     }
     if (splitPercent && *p == '%' && p[1]) out += "'+'";
   }
@@ -263,6 +271,12 @@ char *html_getPopupLinkAdv(const char *url, const char *text, const char *window
     die("html_getPopupLinkAdv: url and windowName are required");
     return nullptr;
   }
+  // window.open of a javascript: or data: URL would run it in this site's name.
+  if (!kelvo::linkSchemeSafe(url)) {
+    die("html_getPopupLinkAdv: URL '%s' refused: not an http, https, ftp, mailto or file URL",
+        kelvo::htmlEscape(url, false).c_str());
+    return nullptr;
+  }
   try {
     std::string script =
         "var w=window.open('" + jsString(url, true) + "','" + jsString(windowName, true) + "','";
@@ -394,7 +408,9 @@ void html_appletParam(const char *name, const char *value) {
     return;
   }
   try {
-    appletParams.emplace_back(name, value);
+    // The browser decodes references in attribute values: escaped, the
+    // applet receives exactly the value given.
+    appletParams.emplace_back(name, kelvo::htmlAttr(value));
   } catch (...) {
     die("html_appletParam: out of memory");
   }

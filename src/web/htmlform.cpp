@@ -7,6 +7,7 @@
 #include "kelvoUtils/log.h"
 #include "kelvoUtils/text.h"
 #include "web/cgi_internal.h"
+#include "web/html_internal.h"
 
 namespace {
 
@@ -39,67 +40,86 @@ struct Tag {
   bool is(const char *tagName) const { return equalNoCase(name(), tagName); }
 };
 
+// The next markup item from `from` on, its end read as a browser does (a
+// quoted attribute value may hold ">"); false when no tag is complete.
 bool nextTag(const std::string &page, size_t from, Tag &tag) {
-  size_t open = page.find('<', from);
-  if (open == std::string::npos) return false;
-  size_t close = page.find('>', open + 1);
-  if (close == std::string::npos) return false;
-  tag.start = open;
-  tag.end = close + 1;
-  tag.text = page.substr(open + 1, close - open - 1);
-  return true;
+  for (size_t open = page.find('<', from); open != std::string::npos;
+       open = page.find('<', open + 1)) {
+    bool complete = true;
+    size_t end = kelvo::htmlMarkupEnd(page, open, nullptr, &complete);
+    if (end == std::string::npos) continue;  // "a < b": no markup
+    if (!complete) {
+      // An unterminated quote: up to the next ">", so that the edit can
+      // report the open quote.
+      end = page.find('>', open + 1);
+      if (end == std::string::npos) return false;
+      end++;
+    }
+    tag.start = open;
+    tag.end = end;
+    tag.text = page.substr(open + 1, end - open - 2);
+    return true;
+  }
+  return false;
 }
 
 // An attribute in a tag text: offsets relative to the text.
 struct Attr {
   bool present = false;
-  bool hasValue = false;  // written with "="
-  bool quoted = false;
+  bool hasValue = false;                // written with "="
+  char quote = 0;                       // the value's quote character, 0 when unquoted
   bool closed = true;                   // a quoted value has its closing quote
   size_t nameStart = 0, end = 0;        // the whole attribute
   size_t valueStart = 0, valueEnd = 0;  // the value without quotes
   std::string value;                    // a bare attribute reads as its own name
 };
 
-// Case-insensitive search of the attribute name after white space, followed
-// by "=", white space or the end; occurrences inside quoted values do not count.
+// The attribute called name (case-insensitive), read attribute by attribute
+// as a browser does: values in double or single quotes or unquoted, so that
+// a name inside another attribute's value is not taken for an attribute.
 Attr findAttr(const std::string &text, const char *name) {
-  Attr a;
-  size_t n = std::strlen(name);
-  bool inQuote = false;
-  for (size_t i = 0; i < text.size(); i++) {
-    if (text[i] == '"') inQuote = !inQuote;
-    if (inQuote || i == 0 || !isSpace(text[i - 1]) || i + n > text.size()) continue;
-    if (!equalNoCase(text.substr(i, n), name)) continue;
-    if (i + n < text.size() && text[i + n] != '=' && !isSpace(text[i + n])) continue;
-    a.present = true;
-    a.nameStart = i;
-    size_t j = i + n;
-    while (j < text.size() && isSpace(text[j])) j++;
-    if (j >= text.size() || text[j] != '=') {
-      a.end = i + n;
-      a.value = text.substr(i, n);
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n && !isSpace(text[i]) && text[i] != '/') i++;  // the tag name
+  while (i < n) {
+    if (isSpace(text[i]) || text[i] == '/') {
+      i++;
+      continue;
+    }
+    Attr a;
+    a.nameStart = i++;  // the first character of a name may be "="
+    while (i < n && !isSpace(text[i]) && text[i] != '/' && text[i] != '=') i++;
+    const size_t nameEnd = i;
+    a.end = nameEnd;
+    size_t j = i;
+    while (j < n && isSpace(text[j])) j++;
+    if (j < n && text[j] == '=') {
+      a.hasValue = true;
+      j++;
+      while (j < n && isSpace(text[j])) j++;
+      if (j < n && (text[j] == '"' || text[j] == '\'')) {
+        a.quote = text[j];
+        a.valueStart = j + 1;
+        size_t close = text.find(a.quote, j + 1);
+        a.closed = close != std::string::npos;
+        a.valueEnd = a.closed ? close : n;
+        a.end = a.closed ? close + 1 : n;
+      } else {
+        a.valueStart = j;
+        while (j < n && !isSpace(text[j])) j++;
+        a.valueEnd = a.end = j;
+      }
+      a.value = text.substr(a.valueStart, a.valueEnd - a.valueStart);
+      i = a.end;
+    } else {
+      a.value = text.substr(a.nameStart, nameEnd - a.nameStart);
+    }
+    if (equalNoCase(text.substr(a.nameStart, nameEnd - a.nameStart), name)) {
+      a.present = true;
       return a;
     }
-    a.hasValue = true;
-    j++;
-    while (j < text.size() && isSpace(text[j])) j++;
-    if (j < text.size() && text[j] == '"') {
-      a.quoted = true;
-      a.valueStart = j + 1;
-      size_t close = text.find('"', j + 1);
-      a.closed = close != std::string::npos;
-      a.valueEnd = a.closed ? close : text.size();
-      a.end = a.closed ? close + 1 : text.size();
-    } else {
-      a.valueStart = j;
-      while (j < text.size() && !isSpace(text[j])) j++;
-      a.valueEnd = a.end = j;
-    }
-    a.value = text.substr(a.valueStart, a.valueEnd - a.valueStart);
-    return a;
   }
-  return a;
+  return Attr();
 }
 
 std::string attrValue(const Tag &tag, const char *name) { return findAttr(tag.text, name).value; }
@@ -208,7 +228,8 @@ int add(std::string &page, const char *formName, const char *fieldName, const st
   Field f;
   int found = findField(page, formName, fieldName, f);
   if (found != 0) return found;
-  const std::string escaped = kelvo::htmlEscape(value.c_str(), false);
+  // Safe in double quotes, single quotes and as a new unquoted value alike.
+  const std::string escaped = kelvo::htmlAttr(value.c_str());
   Tag &tag = f.tag;
   if (textLike(f)) {
     Attr a = findAttr(tag.text, "VALUE");
@@ -216,12 +237,12 @@ int add(std::string &page, const char *formName, const char *fieldName, const st
       insertBeforeClose(page, tag, (" value=\"" + escaped + "\"").c_str());
     } else if (!a.hasValue) {
       page.insert(tag.textAt() + a.end, "=\"" + escaped + "\"");
-    } else if (a.quoted) {
+    } else if (a.quote) {
       if (!valueQuotesClosed("htmlform_valueAdd", tag, a)) return -1;
       page.insert(tag.textAt() + a.valueEnd, escaped);
     } else {
       page.replace(tag.textAt() + a.valueStart, a.valueEnd - a.valueStart,
-                   "\"" + a.value + escaped + "\"");
+                   "\"" + kelvo::htmlAttr(a.value.c_str(), false) + escaped + "\"");
     }
   } else if (tag.is("TEXTAREA")) {
     size_t end = textareaEnd("htmlform_valueAdd", page, tag);
@@ -263,7 +284,7 @@ int clear(std::string &page, const char *formName, const char *fieldName) {
   if (textLike(f)) {
     Attr a = findAttr(tag.text, "VALUE");
     if (!a.present || !a.hasValue) return 0;
-    if (a.quoted) {
+    if (a.quote) {
       if (!valueQuotesClosed("htmlform_valueClear", tag, a)) return -1;
       page.erase(tag.textAt() + a.valueStart, a.valueEnd - a.valueStart);
     } else {

@@ -14,6 +14,9 @@ namespace {
 
 char *(*swName2Acc)(const char *) = nullptr;
 
+// The longest link text the scanner takes and the renderer accepts.
+constexpr size_t kMaxLinkText = 256;
+
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool startsNoCase(const char *s, const char *prefix) {
@@ -27,13 +30,6 @@ bool isKeyChar(char c) {
 }
 
 bool isUrlEnd(char c) { return c == '\0' || std::strchr(" \t\n\r\f\v(),;<>[]{}\"'", c) != nullptr; }
-
-// Position of needle in text[from, from + limit), or npos.
-size_t findWithin(const std::string &text, const char *needle, size_t from, size_t limit) {
-  size_t at = text.find(needle, from);
-  if (at == std::string::npos || at + std::strlen(needle) - from > limit) return std::string::npos;
-  return at;
-}
 
 // Length of the identifier after a colon for key k (lower case), 0 for none.
 size_t identifierLength(const std::string &text, size_t start, const std::string &k) {
@@ -53,26 +49,47 @@ size_t identifierLength(const std::string &text, size_t start, const std::string
   return i - start;
 }
 
+bool isTagBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// Position of needle in text from `from` on, ignoring case; npos if none.
+size_t findNoCase(const std::string &text, const char *needle, size_t from) {
+  for (size_t at = from; at < text.size(); at++)
+    if (startsNoCase(&text[at], needle)) return at;
+  return std::string::npos;
+}
+
+// Elements whose content is not scanned: existing anchors, and the ones whose
+// content the browser does not read as markup.
+bool contentSkipped(const std::string &tagName) {
+  for (const char *skipped : {"a", "script", "style", "textarea", "title", "xmp", "iframe",
+                              "noembed", "noframes", "noscript"})
+    if (tagName == skipped) return true;
+  return false;
+}
+
+// Where the scan goes on after the markup at text[at], or npos when the "<"
+// starts no markup: behind the tag, and behind the content of the elements
+// above (at their end tag, which is markup itself).
+size_t skipMarkup(const std::string &text, size_t at) {
+  std::string name;
+  size_t end = kelvo::htmlMarkupEnd(text, at, &name);
+  if (end == std::string::npos || name.empty() || !contentSkipped(name)) return end;
+  std::string closing = "</" + name;
+  for (size_t from = end;; from++) {
+    size_t close = findNoCase(text, closing.c_str(), from);
+    if (close == std::string::npos) return text.size();
+    char after = close + closing.size() < text.size() ? text[close + closing.size()] : '>';
+    if (isTagBlank(after) || after == '/' || after == '>') return close;
+    from = close;
+  }
+}
+
 bool addLink(Array links, const std::string &text, size_t start, size_t length, int type) {
   TextLink link =
       lnk_textLinkCreate(text.substr(start, length).c_str(), static_cast<int>(start), type);
   if (!link) return false;
   arrayPush(links, link, TextLink);
   return true;
-}
-
-// Target of a rendered link that a browser may follow: no white space or
-// control characters, and a scheme (if any) of http, https, ftp, mailto or file.
-bool safeTarget(const std::string &t) {
-  if (t.empty()) return false;
-  for (unsigned char c : t)
-    if (c <= ' ' || c == 0x7f) return false;
-  size_t end = t.find_first_of(":/?#");
-  if (end == std::string::npos || t[end] != ':') return true;
-  std::string scheme;
-  for (size_t i = 0; i < end; i++) scheme += lower(t[i]);
-  return scheme == "http" || scheme == "https" || scheme == "ftp" || scheme == "mailto" ||
-         scheme == "file";
 }
 
 // Markup-free form of a link part: < > " ' become entities; & stays, since
@@ -87,7 +104,7 @@ std::string trimmed(const std::string &s) {
 }
 
 std::string anchor(const std::string &target, const std::string &shown) {
-  if (!safeTarget(target)) return quoteFree(shown);
+  if (!kelvo::linkTargetSafe(target.c_str())) return quoteFree(shown);
   return "<a href=\"" + quoteFree(target) + "\">" + quoteFree(shown) + "</a>";
 }
 
@@ -187,34 +204,30 @@ Array lnk_textParse(const char *textIn, int html) {
     while (i < text.size()) {
       char c = text[i];
       if (html && c == '<') {
-        if (startsNoCase(&text[i], "<img")) {
-          size_t end = findWithin(text, ">", i, 500);
-          if (end != std::string::npos) {
-            i = resume = end + 1;
-            continue;
-          }
-        } else if (text.compare(i, 2, "<a") == 0) {
-          size_t end = findWithin(text, "</a", i + 2, 500);
-          if (end != std::string::npos) {
-            i = resume = end + 3;
-            continue;
-          }
-        } else if (text.compare(i, 2, "<<") == 0) {
+        if (text.compare(i, 2, "<<") == 0) {
           size_t close = text.find(">>", i + 2);
           size_t again = text.find("<<", i + 2);
           if (close != std::string::npos && (again == std::string::npos || again > close) &&
-              close + 2 - i <= 255) {
+              close + 2 - i <= kMaxLinkText - 1) {
             if (!addLink(links, text, i, close + 2 - i, 4)) break;
             i = resume = close + 2;
             continue;
           }
+        }
+        // Nothing inside markup is linked: an anchor inserted into an
+        // attribute value would end the value.
+        size_t after = skipMarkup(text, i);
+        if (after != std::string::npos) {
+          i = resume = after;
+          continue;
         }
       }
       if (html && (c == 'L' || c == 'l') && startsNoCase(&text[i], "link=")) {
         size_t open = text.find('"', i + 5);
         if (open != std::string::npos && open < i + 11) {
           size_t close = text.find('"', open + 1);
-          if (close != std::string::npos && close + 1 - i <= 256 && text.find(':', open) < close) {
+          if (close != std::string::npos && close + 1 - i <= kMaxLinkText &&
+              text.find(':', open) < close) {
             if (!addLink(links, text, i, close + 1 - i, 6)) break;
             i = resume = close + 1;
             continue;
@@ -242,7 +255,7 @@ Array lnk_textParse(const char *textIn, int html) {
         if (k == "http" || k == "https" || k == "file") {
           if (html) {
             size_t end = i + 1;
-            while (end < text.size() && !isUrlEnd(text[end]) && end - start < 256) end++;
+            while (end < text.size() && !isUrlEnd(text[end]) && end - start < kMaxLinkText) end++;
             if (!addLink(links, text, start, end - start, 3)) break;
             i = resume = end;
             continue;
@@ -283,8 +296,11 @@ Stringa lnk_addURLsOrSW2text(Array links, const char *textIn, int swMode) {
     for (int i = 0; i < links->count; i++) {
       TextLink link = arru(links, i, TextLink);
       size_t length = std::strlen(link->text);
-      if (length > 254) {
-        die("%s", link->text);
+      if (length > kMaxLinkText) {
+        // The text may come from a request, and the message may reach a page.
+        std::string shown(link->text, 80);
+        die("lnk: link text of %zu characters, at most %zu are linked: %s...", length, kMaxLinkText,
+            kelvo::htmlEscape(shown.c_str(), false).c_str());
         return nullptr;
       }
       if (link->position < 0 || static_cast<size_t>(link->position) < at ||
@@ -315,6 +331,7 @@ void lnk_text2html(const char *text, Stringa out) {
     die("lnk_text2html: null argument");
     return;
   }
+  stringClear(out);  // a failure leaves the output empty
   Array links = lnk_textParse(text, 1);
   if (!links) return;
   Stringa rendered = lnk_addURLsOrSW2text(links, text, 0);

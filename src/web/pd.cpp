@@ -7,6 +7,7 @@
 #include "frame/console.h"
 #include "kelvoUtils/log.h"
 #include "web/cgi_internal.h"
+#include "web/html_internal.h"
 #include "web/pd_internal.h"
 
 namespace {
@@ -104,13 +105,19 @@ void pd_siteHostSet(const char *h) {
 }
 
 void pd_badgeLinkSet(const char *badge, const char *url) {
+  if (url && !kelvo::linkSchemeSafe(url)) {
+    die("pd_badgeLinkSet: link '%s' refused: not an http, https, ftp, mailto or file URL",
+        kelvo::htmlEscape(url, false).c_str());
+    return;
+  }
   for (int i = 0; badge && url && i < kBadgeCount; i++) {
     if (std::strcmp(badge, kBadges[i].alt) == 0) {
       badgeUrls[i] = url;
       return;
     }
   }
-  die("pd_badgeLinkSet: unknown badge '%s' or null link", badge ? badge : "(null)");
+  die("pd_badgeLinkSet: unknown badge '%s' or null link",
+      kelvo::htmlEscape(badge ? badge : "(null)", false).c_str());
 }
 
 void pd_html(void) { kelvo::outWrite("<!DOCTYPE html>\n<html>"); }
@@ -121,7 +128,8 @@ void pd_headAdd(const char *text) {
 
 void pd_head(const char *title) {
   kelvo::outWrite("<head>");
-  kelvo::outPrintf("<title>%s</title>\n", title ? title : "");
+  // Markup never renders inside <title>: the title is text.
+  kelvo::outPrintf("<title>%s</title>\n", kelvo::htmlEscape(title ? title : "", false).c_str());
   kelvo::outWrite("<meta name='viewport' content='width=device-width, initial-scale=1'>\n");
   kelvo::outPrintf("<link rel='shortcut icon' href='%s'>\n", siteUrl("/favicon.ico").c_str());
   kelvo::outPrintf("<link rel='icon' href='%s' type='image/gif'>\n",
@@ -140,9 +148,16 @@ void pd_bodySetTitle(const char *title) {
 }
 
 void pd_bodySetLink(const char *href, const char *text) {
-  menuLinks += " | <a href=";
-  menuLinks += href ? href : "";
-  menuLinks += " class=vlx_header>";
+  if (!href || !kelvo::linkSchemeSafe(href)) {
+    die("pd_bodySetLink: link '%s' refused: not an http, https, ftp, mailto or file URL",
+        kelvo::htmlEscape(href ? href : "(null)", false).c_str());
+    return;
+  }
+  // The href may carry request data (a query): quoted and escaped, it stays
+  // one attribute value.
+  menuLinks += " | <a href='";
+  menuLinks += kelvo::htmlAttr(href);
+  menuLinks += "' class=vlx_header>";
   menuLinks += text ? text : "";
   menuLinks += "</a>";
 }
@@ -179,7 +194,8 @@ void pd_bodyClose(int withFooter) {
       image += b.image;
       kelvo::outPrintf(
           "&nbsp;  <a href='%s' target=techs><img src='%s' width=%d height=%d alt=%s></a>\n",
-          badgeUrl(i), siteUrl(image.c_str()).c_str(), b.width, b.height, b.alt);
+          kelvo::htmlAttr(badgeUrl(i)).c_str(), siteUrl(image.c_str()).c_str(), b.width, b.height,
+          b.alt);
     }
     kelvo::outWrite("</td></tr></table></div>");
   }

@@ -2,6 +2,10 @@
 // check value once the site has set a key.
 #include "kelvoUtils/wwwsess.h"
 
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
+
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
@@ -24,125 +28,27 @@ WwwsessCryptFunc decryptor = nullptr;
 std::string bakedValue;
 std::string identEncrypted, identDecrypted;
 std::string sessionKey;  // empty: no key set, cookies carry no check value
+bool insecurePassThrough = false;
 
-// ---- SHA-256 and HMAC, for the check value ----
-
-class Sha256 {
- public:
-  Sha256() { reset(); }
-  void reset() {
-    static const uint32_t init[8] = {0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a,
-                                     0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19};
-    std::memcpy(h_, init, sizeof h_);
-    length_ = 0;
-    used_ = 0;
-  }
-  void update(const void *data, size_t n) {
-    const unsigned char *p = static_cast<const unsigned char *>(data);
-    length_ += n;
-    while (n > 0) {
-      size_t take = 64 - used_ < n ? 64 - used_ : n;
-      std::memcpy(block_ + used_, p, take);
-      used_ += take;
-      p += take;
-      n -= take;
-      if (used_ == 64) {
-        compress();
-        used_ = 0;
-      }
-    }
-  }
-  void finish(unsigned char out[32]) {
-    uint64_t bits = length_ * 8;
-    unsigned char pad = 0x80;
-    update(&pad, 1);
-    pad = 0;
-    while (used_ != 56) update(&pad, 1);
-    unsigned char lengthBytes[8];
-    for (int i = 0; i < 8; i++) lengthBytes[i] = static_cast<unsigned char>(bits >> (56 - 8 * i));
-    update(lengthBytes, 8);
-    for (int i = 0; i < 8; i++)
-      for (int j = 0; j < 4; j++)
-        out[4 * i + j] = static_cast<unsigned char>(h_[i] >> (24 - 8 * j));
-  }
-
- private:
-  static uint32_t rotr(uint32_t x, int n) { return (x >> n) | (x << (32 - n)); }
-  void compress() {
-    static const uint32_t k[64] = {
-        0x428a2f98, 0x71374491, 0xb5c0fbcf, 0xe9b5dba5, 0x3956c25b, 0x59f111f1, 0x923f82a4,
-        0xab1c5ed5, 0xd807aa98, 0x12835b01, 0x243185be, 0x550c7dc3, 0x72be5d74, 0x80deb1fe,
-        0x9bdc06a7, 0xc19bf174, 0xe49b69c1, 0xefbe4786, 0x0fc19dc6, 0x240ca1cc, 0x2de92c6f,
-        0x4a7484aa, 0x5cb0a9dc, 0x76f988da, 0x983e5152, 0xa831c66d, 0xb00327c8, 0xbf597fc7,
-        0xc6e00bf3, 0xd5a79147, 0x06ca6351, 0x14292967, 0x27b70a85, 0x2e1b2138, 0x4d2c6dfc,
-        0x53380d13, 0x650a7354, 0x766a0abb, 0x81c2c92e, 0x92722c85, 0xa2bfe8a1, 0xa81a664b,
-        0xc24b8b70, 0xc76c51a3, 0xd192e819, 0xd6990624, 0xf40e3585, 0x106aa070, 0x19a4c116,
-        0x1e376c08, 0x2748774c, 0x34b0bcb5, 0x391c0cb3, 0x4ed8aa4a, 0x5b9cca4f, 0x682e6ff3,
-        0x748f82ee, 0x78a5636f, 0x84c87814, 0x8cc70208, 0x90befffa, 0xa4506ceb, 0xbef9a3f7,
-        0xc67178f2};
-    uint32_t w[64];
-    for (int i = 0; i < 16; i++)
-      w[i] = static_cast<uint32_t>(block_[4 * i]) << 24 |
-             static_cast<uint32_t>(block_[4 * i + 1]) << 16 |
-             static_cast<uint32_t>(block_[4 * i + 2]) << 8 | block_[4 * i + 3];
-    for (int i = 16; i < 64; i++) {
-      uint32_t s0 = rotr(w[i - 15], 7) ^ rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
-      uint32_t s1 = rotr(w[i - 2], 17) ^ rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
-      w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-    }
-    uint32_t a = h_[0], b = h_[1], c = h_[2], d = h_[3], e = h_[4], f = h_[5], g = h_[6], h = h_[7];
-    for (int i = 0; i < 64; i++) {
-      uint32_t t1 =
-          h + (rotr(e, 6) ^ rotr(e, 11) ^ rotr(e, 25)) + ((e & f) ^ (~e & g)) + k[i] + w[i];
-      uint32_t t2 = (rotr(a, 2) ^ rotr(a, 13) ^ rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-      h = g;
-      g = f;
-      f = e;
-      e = d + t1;
-      d = c;
-      c = b;
-      b = a;
-      a = t1 + t2;
-    }
-    uint32_t add[8] = {a, b, c, d, e, f, g, h};
-    for (int i = 0; i < 8; i++) h_[i] += add[i];
-  }
-
-  uint32_t h_[8];
-  unsigned char block_[64];
-  uint64_t length_;
-  size_t used_;
-};
+// ---- the check value ----
 
 void hmacSha256(const std::string &key, const char *data, size_t n, unsigned char out[32]) {
-  unsigned char keyBlock[64] = {};
-  if (key.size() > 64) {
-    Sha256 hash;
-    hash.update(key.data(), key.size());
-    hash.finish(keyBlock);
-  } else {
-    std::memcpy(keyBlock, key.data(), key.size());
-  }
-  unsigned char pad[64];
-  for (int i = 0; i < 64; i++) pad[i] = keyBlock[i] ^ 0x36;
-  unsigned char inner[32];
-  Sha256 hash;
-  hash.update(pad, 64);
-  hash.update(data, n);
-  hash.finish(inner);
-  for (int i = 0; i < 64; i++) pad[i] = keyBlock[i] ^ 0x5c;
-  hash.reset();
-  hash.update(pad, 64);
-  hash.update(inner, 32);
-  hash.finish(out);
+  unsigned int outLen = 0;
+  HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()),
+       reinterpret_cast<const unsigned char *>(data), n, out, &outLen);
 }
 
-// Compares without an early exit, so the time taken tells nothing about
-// where a forged check value goes wrong.
-bool equalInConstantTime(const unsigned char *a, const unsigned char *b, size_t n) {
-  unsigned char diff = 0;
-  for (size_t i = 0; i < n; i++) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-  return diff == 0;
+// The pass-through pair is only for tests and local tools: without a key it
+// sends the password readable and accepts a cookie made by hand as any user.
+bool passThroughRefused(const char *function, bool baking) {
+  bool identity =
+      baking ? encryptor == wwwsession_identEncrypt : decryptor == wwwsession_identDecrypt;
+  if (!identity || !sessionKey.empty() || insecurePassThrough) return false;
+  die("%s: the pass-through cipher without a site key is refused (the password would be "
+      "readable and any cookie made by hand a session); set a key with wwwsess_keySet, register "
+      "a real cipher, or opt in with wwwsess_allowInsecurePassThrough",
+      function);
+  return true;
 }
 
 // ---- the cookie value ----
@@ -173,6 +79,7 @@ const char *bake(const char *user, const char *password) {
     die("wwwsess_bakeCookieValue: no encryptor defined");
     return nullptr;
   }
+  if (passThroughRefused("wwwsess_bakeCookieValue", true)) return nullptr;
   int outLen = 0;
   const char *encrypted = encryptor(block.data(), static_cast<int>(block.size()), &outLen);
   if (!encrypted || outLen <= 0 || outLen > INT_MAX / 4) {
@@ -248,8 +155,7 @@ void check(const char *cookieName, char **user, char **password, int *age) {
   if (tagLen) {
     unsigned char tag[32];
     hmacSha256(sessionKey, sealed.data(), dataLen, tag);
-    if (!equalInConstantTime(tag, reinterpret_cast<const unsigned char *>(sealed.data() + dataLen),
-                             kTagSize)) {
+    if (CRYPTO_memcmp(tag, sealed.data() + dataLen, kTagSize) != 0) {
       warnAdd("wwwsess_check",
               "session cookie fails its check value (forged, or baked with another key)");
       return;
@@ -259,6 +165,7 @@ void check(const char *cookieName, char **user, char **password, int *age) {
     die("wwwsess_check: no decryptor defined");
     return;
   }
+  if (passThroughRefused("wwwsess_check", false)) return;
   int outLen = 0;
   const char *r = decryptor(sealed.data(), static_cast<int>(dataLen), &outLen);
   if (!r || outLen < 7) {
@@ -279,6 +186,15 @@ void check(const char *cookieName, char **user, char **password, int *age) {
   if (name == kLoggedOutUser) return;
   int32_t loginTime;
   std::memcpy(&loginTime, r, 4);
+  // Seconds since login, in the same 32-bit arithmetic the time was stored
+  // in. A login in the future would give a negative age that no "age > limit"
+  // test catches: such a cookie is no session.
+  int32_t sessionAge = static_cast<int32_t>(static_cast<uint32_t>(std::time(nullptr)) -
+                                            static_cast<uint32_t>(loginTime));
+  if (sessionAge < 0) {
+    warnAdd("wwwsess_check", "session cookie with a login time in the future");
+    return;
+  }
   char *userCopy = hlr_strdup(name.c_str());
   if (!userCopy) return;
   if (password) {
@@ -289,9 +205,7 @@ void check(const char *cookieName, char **user, char **password, int *age) {
     }
   }
   *user = userCopy;
-  if (age)
-    *age = static_cast<int32_t>(static_cast<uint32_t>(std::time(nullptr)) -
-                                static_cast<uint32_t>(loginTime));
+  if (age) *age = sessionAge;
 }
 
 }  // namespace
@@ -339,6 +253,8 @@ void wwwsess_keySet(const unsigned char *keyBytes, int len) {
   }
   sessionKey.assign(reinterpret_cast<const char *>(keyBytes), static_cast<size_t>(len));
 }
+
+void wwwsess_allowInsecurePassThrough(int on) { insecurePassThrough = on != 0; }
 
 void wwwsess_start(const char *cookieName, const char *user, const char *password,
                    int expiresInSeconds) {

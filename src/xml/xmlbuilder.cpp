@@ -193,8 +193,7 @@ void xmlb_es(const char *tag) {
     b.document += '<';
     b.document += tag;
     b.openElements.emplace_back();
-    b.openElements.back().name.assign(
-        tag);  // not the iterator constructor: its code would be exported
+    b.openElements.back().name = tag;
     b.leaf = true;
     b.startTagOpen = true;
   });

@@ -474,9 +474,16 @@ class Parser {
   void startElement() {
     if (!running_ || !callbacks_.startElement) return;
     if (!reuseAttributeList()) {
+      // Built in one sorted pass: an element with very many attributes
+      // must not cost more than linear-logarithmic time.
       sl_clear(attributes_);
-      for (size_t i = 0; i < pendingAttributes_; ++i)
-        sl_addP(attributes_, pending_[i].name.c_str(), &pending_[i].value[0]);
+      names_.resize(pendingAttributes_);
+      values_.resize(pendingAttributes_);
+      for (size_t i = 0; i < pendingAttributes_; ++i) {
+        names_[i] = pending_[i].name.c_str();
+        values_[i] = &pending_[i].value[0];
+      }
+      sl_addManyP(attributes_, static_cast<int>(pendingAttributes_), names_.data(), values_.data());
     }
     keepGoing(callbacks_.startElement(tagName_.c_str(), attributes_));
   }
@@ -572,6 +579,8 @@ class Parser {
   std::vector<State> returnStates_;
   std::string token_, entity_, tagName_, attributeName_;
   std::vector<PendingAttribute> pending_;
+  std::vector<const char *> names_;  // the pending names and values, as sl_addManyP takes them
+  std::vector<void *> values_;
   size_t pendingAttributes_ = 0;
   StringList *attributes_ = nullptr;
   int line_ = 1, column_ = 0, depth_ = 0, dashes_ = 0;

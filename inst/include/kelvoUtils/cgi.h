@@ -78,6 +78,12 @@ KELVO_API void cgiDomainSet(const char *domain);
 /* Makes the query string the form data (for GET requests) and returns it, or
  * returns null and changes nothing when QUERY_STRING is absent or empty. */
 KELVO_API char *cgiGet2Post(void);
+/* The largest request body (CONTENT_LENGTH) that the form readers take,
+ * here and in cgimp.h; default 64 MiB (67108864 bytes), at most INT_MAX. A
+ * larger body is refused with a message before anything is allocated or
+ * read. A negative limit fails. */
+KELVO_API void cgiBodyLimitSet(int maxBytes);
+KELVO_API int cgiBodyLimitGet(void);
 /* Drops the form data; the next request for a pair reads the body again. */
 KELVO_API void cgiGet2PostReset(void);
 /* Starts (or restarts) the iteration over the form's name/value pairs. */
@@ -85,7 +91,8 @@ KELVO_API void cgiGetInit(void);
 /* Next pair: returns the decoded name (module-owned) and writes the decoded
  * value into value; null at the end, after which cgiGetInit is needed again.
  * The body is read on first use: CONTENT_LENGTH must be a decimal from 0 to
- * INT_MAX and that many bytes must arrive on standard input. A field without
+ * the body limit (cgiBodyLimitSet) and that many bytes must arrive on
+ * standard input. A field without
  * "=" ends the form ("a=1&flag" gives one pair); a value keeps every "="
  * after the first. */
 KELVO_API char *cgiGetNext(Stringa value);
@@ -109,10 +116,13 @@ KELVO_API char *cgiEncodeW(const char *in);
  * following characters fails and leaves s unchanged. The text ends at a
  * decoded zero byte. */
 KELVO_API void cgiDecodeWord(Stringa s);
-/* HTML escaping of < > & " into out (cleared first). With keepTags, <b>,
- * </b>, <em>, </em>, </a> and anchors of the exact form <a href="target">
- * stay, where the target is relative, a fragment, or an http, https or mailto
- * URL; an input that begins with "<html>" is copied unchanged. */
+/* HTML escaping of < > & " into out (cleared first): safe in element text
+ * and in double-quoted attribute values (not in single-quoted ones, where
+ * "'" stays). With keepTags, <b>, </b>, <em>, </em>, </a> and anchors of the
+ * exact form <a href="target"> stay, where the target, read as a browser
+ * reads it (references decoded, tabs and line breaks dropped), is relative
+ * or an http, https, ftp, mailto or file URL; an input that begins with
+ * "<html>" is copied unchanged. */
 KELVO_API void html_encode(const char *in, Stringa out, int keepTags);
 /* html_encode without keepTags into a module-owned text; null on failure. */
 KELVO_API char *html_encodeS(const char *in);

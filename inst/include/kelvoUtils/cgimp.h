@@ -8,9 +8,9 @@
  *     Stringa file = stringCreate(16), type = stringCreate(16);
  *     while (cgiMpNext(name, value, file, type)) {
  *       if (arrayMax(type) > 1)        // an upload: arrayMax(value) bytes
- *         save(stringText(file), value->data, arrayMax(value));
+ *         romsg("%s: %d bytes", stringText(file), arrayMax(value));
  *       else                           // a plain field: text
- *         use(stringText(name), stringText(value));
+ *         romsg("%s = %s", stringText(name), stringText(value));
  *     }
  *     cgiMpDeinit();
  *     stringDestroy(name); stringDestroy(value);
@@ -18,7 +18,12 @@
  *   }
  *
  * The body is read once, exactly CONTENT_LENGTH bytes from standard input,
- * and kept until cgiMpDeinit; a process can read it only once. Parts are
+ * and kept until cgiMpDeinit; a process can read it only once. A body larger
+ * than the limit of cgiBodyLimitSet (cgi.h; 64 MiB by default) is refused
+ * before anything is read. A body of 8 MiB or more is kept in an unlinked
+ * temporary file in TMPDIR (or /tmp) rather than on the heap, and values are
+ * copied from it piece by piece straight into the caller's strings, so that
+ * a large field costs about its own size in memory, not a multiple of it. Parts are
  * found by the boundary line that opens the body, which must be "--" and 1
  * to 70 boundary characters (letters, digits and '()+_,-./:=? ).
  *
@@ -39,7 +44,8 @@ KELVO_BEGIN_DECLS
  * absent or does not begin with "multipart/form-data". Fails (0) when the
  * reader is initialised ("cgiMpInit(): illegal use - already initialized"),
  * was used before ("cgiMpInit(): illegal use - has been used before"), when
- * CONTENT_LENGTH is not a byte count, when fewer bytes arrive ("cgiMpInit():
+ * CONTENT_LENGTH is not a byte count or above the body limit, when fewer
+ * bytes arrive ("cgiMpInit():
  * input length does not match content length %d") or when the first line is
  * no valid boundary ("cgiMpInit(): invalid content format: %s"). */
 KELVO_API int cgiMpInit(void);

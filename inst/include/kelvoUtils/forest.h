@@ -20,6 +20,10 @@
  * A node is selected when its name equals the last word (after the last
  * space) of a selected entry, which is what a browser sends back for an
  * option of the list. Names are escaped in the printed list.
+ *
+ * The walk shows every node at most once: a node whose parent name belongs
+ * to several nodes appears under the first of them only, so that duplicate
+ * names cannot make the list grow without bound.
  */
 #ifndef KELVOUTILS_FOREST_H
 #define KELVOUTILS_FOREST_H

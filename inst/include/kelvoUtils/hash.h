@@ -2,6 +2,7 @@
  * bucket an AvlTree.
  *
  *   #include <kelvoUtils.h>
+ *   #include <string.h>
  *
  *   static int bucketOf(const void *v, int numTables) {
  *     return (int)(strlen((const char *)v) % (size_t)numTables);

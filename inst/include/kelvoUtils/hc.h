@@ -10,12 +10,15 @@
  *     return 1;                              // 0 would stop the run
  *   }
  *
- *   double **d = mv_matrixD(4, 4);           // upper triangle: d[i][j], i < j
- *   d[0][1] = 1; d[2][3] = 2;
- *   d[0][2] = d[0][3] = d[1][2] = d[1][3] = 10;
- *   hc_register_returnCluster(onMerge);
- *   hc_run(d, 4, HC_SINGLE);                 // "1200", "0012", "1122"
- *   mv_freeMatrixDNull(d);
+ *   int main(void) {
+ *     double **d = mv_matrixD(4, 4);         // upper triangle: d[i][j], i < j
+ *     d[0][1] = 1; d[2][3] = 2;
+ *     d[0][2] = d[0][3] = d[1][2] = d[1][3] = 10;
+ *     hc_register_returnCluster(onMerge);
+ *     hc_run(d, 4, HC_SINGLE);               // "1200", "0012", "1122"
+ *     mv_freeMatrixDNull(d);
+ *     return 0;
+ *   }
  *
  * The membership string of a step has one character per object: '1' for the
  * members of the left part, '2' for the right part, '0' for the others. The

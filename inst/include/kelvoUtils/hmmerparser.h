@@ -1,5 +1,5 @@
 /* kelvoUtils/hmmerparser.h - event-driven reader of HMMER 3 search reports
- * (hmmsearch, hmmscan, phmmer).
+ * (hmmsearch, hmmscan, phmmer, jackhmmer).
  *
  * The parser reads the report of one query - the first of the stream - and
  * calls the functions registered for its events, in report order: the hit
@@ -39,6 +39,19 @@
  * events, starting with progName, query and db of the report's header.
  *
  *   while (!ls_isEof(ls)) hmmp_run(ls);
+ *
+ * jackhmmer searches in rounds and reports each of them; the events carry
+ * no round, so a run gives the last round of its query - the result of the
+ * iteration, whether it converged or stopped at its limit - and passes over
+ * the rounds before it (they are read ahead to the query's "//" line). A
+ * report whose rounds are not announced by its program line ("# jackhmmer")
+ * is reported with a message when its second round shows.
+ *
+ * nhmmer and nhmmscan reports are refused with a message ("hmmp_run: nhmmer
+ * report refused (line 1): ..."), before any event: their hits are single
+ * alignments on either strand, with neither the domain numbers nor the
+ * conditional E-values of the domain events. The runs after it pass over
+ * the rest of that report; a report that follows it in the stream is read.
  *
  * Strings handed to callbacks belong to the parser and are valid only during
  * the call; copy what you keep. Registrations and buffers are module-wide:
@@ -81,15 +94,16 @@ KELVO_API void hmmp_register_end(void);
 /* The program, e.g. "hmmsearch" (at most 19 characters); for the log of
  * hmmbuild followed by a search, the search program. */
 KELVO_API void hmmp_register_progName(HmmpProgNameFunc f);
-/* The query file: the HMM file of hmmsearch, the sequence file of hmmscan
- * and phmmer (at most 255 characters). */
+/* The query file: the HMM file of hmmsearch, the sequence file of hmmscan,
+ * phmmer and jackhmmer (at most 255 characters). */
 KELVO_API void hmmp_register_query(HmmpQueryFunc f);
 /* The target database: sequences for hmmsearch and phmmer, HMMs for
  * hmmscan (at most 255 characters). */
 KELVO_API void hmmp_register_db(HmmpDbFunc f);
 /* One line of the hit list: target name (at most 99 characters),
  * description ("" when none), score, E-value and bias of the full sequence,
- * and the number of domains. */
+ * and the number of domains. (jackhmmer's marks of targets whose inclusion
+ * changed since the round before, '+' and '-', are not passed on.) */
 KELVO_API void hmmp_register_summary(HmmpSummaryFunc f);
 /* One line of a target's domain table: target name, score, independent
  * E-value, domain number, alignment and model coordinates and the end marks

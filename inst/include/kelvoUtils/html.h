@@ -23,7 +23,9 @@
  * escape data (html_encode) before passing it. URLs and window names that go
  * into attributes and scripts are escaped for that place, so a quote in them
  * cannot end the attribute or the script string; every text written into a
- * JNLP file is escaped.
+ * JNLP file is escaped. A pop-up URL must be http, https, ftp, mailto, file
+ * or relative: window.open of a javascript: or data: URL would run it as
+ * this site, so such a URL is refused.
  */
 #ifndef KELVOUTILS_HTML_H
 #define KELVOUTILS_HTML_H
@@ -95,7 +97,9 @@ KELVO_API char *html_text2tables(const char *text, int headerRow, int border, in
 KELVO_API void html_appletTagOpen(FILE *f, const char *archive, const char *code, int width,
                                   int height);
 /* Adds a parameter (null value: empty). A double quote in name or value, or a
- * name that is not a plain attribute name (letters, digits, "_-.:"), fails. */
+ * name that is not a plain attribute name (letters, digits, "_-.:"), fails.
+ * The value is written escaped (& < > ' as references), so the applet
+ * receives exactly the text given. */
 KELVO_API void html_appletParam(const char *name, const char *value);
 /* Writes the parameters, the embed tag and the closing tags. */
 KELVO_API void html_appletTagClose(void);

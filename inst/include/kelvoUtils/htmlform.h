@@ -15,8 +15,12 @@
  *   htmlform_valueSet(page, "q", "s", "2");       // <option value=2 selected>
  *   stringDestroy(page);
  *
- * Values are written HTML-escaped (& < > " as entities), so text that came
- * from a request cannot add markup to the page. Option and check-box values
+ * Values are written HTML-escaped (& < > " ' as references), so text that
+ * came from a request cannot add markup or attributes to the page, whether
+ * the template quotes its values with double quotes, single quotes or not at
+ * all. Attribute values are read as a browser reads them: in double quotes,
+ * in single quotes or unquoted, and a ">" inside a quoted value does not end
+ * the tag. Option and check-box values
  * match when they equal the value as given or escaped (case-insensitive).
  * Tag names, attribute names and TYPE values are compared case-insensitively,
  * form names exactly, field names case-insensitively. An INPUT without TYPE

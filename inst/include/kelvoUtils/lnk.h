@@ -15,11 +15,22 @@
  * Recognised: key:identifier (type 1; keys "http", "https" and "file" and
  * numbers, "doi" and the host endings de, com, net, gov, org are not keys),
  * and in HTML mode URLs (type 3), <<target>> (type 4) and
- * LINK="target;text" (type 6). In HTML mode existing anchors and <img> tags
- * are left alone. Rendered targets are escaped; a type 4 or 6 target with a
- * scheme other than http, https, ftp, mailto or file, or with white space or
- * control characters in it, gives its text without an anchor, so free text
- * cannot smuggle javascript: into a page.
+ * LINK="target;text" (type 6). In HTML mode nothing inside markup is
+ * linked: tags (in any letter case, read as a browser reads them, so a ">"
+ * in a quoted attribute value does not end the tag), comments, and the
+ * content of existing anchors and of script, style, textarea, title and the
+ * like. A link text is at most 256 characters long (a <<target>> link at
+ * most 255); the renderer refuses a longer one with a message that quotes it
+ * HTML-escaped, and lnk_text2html then leaves its output empty.
+ *
+ * Rendered targets are escaped, and a type 4 or 6 target becomes an anchor
+ * only when a browser would read it as an http, https, ftp, mailto or file
+ * URL or as a relative one: the scheme is decided after decoding character
+ * references (java&#115;cript:, javascript&colon; ...), dropping tabs and
+ * line breaks and folding case; blanks, controls, quotes and unknown
+ * references where the scheme stands also give no anchor. Otherwise the text
+ * is shown without an anchor, so free text cannot smuggle javascript:,
+ * data: or vbscript: into a page.
  */
 #ifndef KELVOUTILS_LNK_H
 #define KELVOUTILS_LNK_H

@@ -40,7 +40,7 @@
 KELVO_BEGIN_DECLS
 
 typedef struct PromFreqStatStruct {
-  int wordSize;   /* oligomer length n, 0..8 */
+  int wordSize;   /* oligomer length n, 1..8 */
   int total;      /* the total of the statistics file */
   int *counts;    /* 4^n counts, by oligomer index */
   double *values; /* 4^n score values, by oligomer index */
@@ -55,15 +55,16 @@ typedef struct {
 
 /* New statistics with zeroed arrays for words of n bases; null with
  * "prom_createFreqStat: oligomer exceeds maximum word size" for n above 8
- * (or a message for a negative n). */
+ * and with a message for n below 1. */
 KELVO_API PromFreqStat prom_createFreqStat(int n);
 /* Frees stat and its arrays; null does nothing. */
 KELVO_API void prom_destroyFreqStatFunc(PromFreqStat stat);
 #define prom_destroyFreqStat(s) ((void)(prom_destroyFreqStatFunc(s), (s) = NULL))
-/* Reads a statistics file: "total: <int>", "wordsize: <n>", then 4^n lines
- * "<index> <oligomer> <count> <value>" with the indices 0, 1, ... in order;
- * nothing but blank lines may follow. Null with a message on a missing or
- * malformed line (the message names the file) or an unreadable file. */
+/* Reads a statistics file: "total: <int>", "wordsize: <n>" (1 to 8), then
+ * 4^n lines "<index> <oligomer> <count> <value>" with the indices 0, 1, ...
+ * in order; nothing but blank lines may follow. Null with a message on a
+ * missing or malformed line or word size (the message names the file) or
+ * an unreadable file. */
 KELVO_API PromFreqStat prom_freqStatFromFile(const char *path);
 
 /* Index of the first n characters of text; -1 when one is not A, C, G, T (or
@@ -78,7 +79,8 @@ KELVO_API char *prom_index2nmer(int index, int n);
  * valid until the next call; "" with a message for n above 8. */
 KELVO_API char *prom_revComp(const char *text, int n);
 
-/* Counts the oligomers of n bases of every entry of seqs (an Array of
+/* Counts the oligomers of n bases (1 to 8; other sizes are refused with a
+ * message and nothing is counted) of every entry of seqs (an Array of
  * PromFastaEntry) at window starts 0 .. length - n - 1, invalid windows
  * skipped. Windows starting at j with regionStart + offset - 1 <= j <=
  * regionEnd + offset - n + 1 go to insideCounts/insideTotal, the others to
@@ -101,11 +103,13 @@ KELVO_API double prom_CpGScore(const PromFastaEntry *record, int pos);
 /* CpG islands by growing 500-base windows (a region qualifies with CG
  * observed/expected >= 0.65 and a C+G fraction >= 0.55). Returns the number
  * of islands; when islands is not null, adds a line "start:middle:end:length"
- * (0-based start and end) for each. 0 for sequences below 500 bases. */
+ * for each, with 0-based positions: start, start + length / 2, the last
+ * base, length. 0 for sequences below 500 bases. */
 KELVO_API int prom_CpGIslands(const char *seq, int length, Texta islands);
 /* CpG islands as runs of 500-base windows with C+G >= 250 and CG/(C*G) >=
  * 0.0012, joined when less than 200 bases apart; lines
- * "start:middle:end:length" with 1-based positions. */
+ * "start:middle:end:length" with 1-based positions (the middle is
+ * (start + end) / 2 of the 0-based positions, plus 1). */
 KELVO_API int prom_CpGIslands2(const char *seq, int length, Texta islands);
 
 /* Sum of the values of all valid oligomers of stat's word size in the first
@@ -122,11 +126,31 @@ KELVO_API void prom_skewness(const char *text, int length, double *atSkew, doubl
  * window at text and recomputes both skews; returns the GC skew. */
 KELVO_API double prom_updateSkewness(const char *text, int length, double *atSkew, double *gcSkew);
 
-/* Rates each island line ("start:middle:end:length", 1-based start) of
- * islands with a logistic model (1, or any other number for the second)
- * and appends ":atSkew:gcSkew:p1:strand:p2". Stops with "prom_rateCpGislands:
- * bad format of input line: <line>" at a malformed line and with a message
- * at an island outside the sequence; lines before it stay rated. */
+/* Rates each island line ("start:middle:end:length") of islands with a
+ * logistic model (1, or any other number for the second) and appends
+ * ":atSkew:gcSkew:p1:strand:p2". seq is the whole sequence the islands were
+ * found in (a zero-terminated text).
+ *
+ * Lines of both finders are read. They look alike - prom_CpGIslands counts
+ * positions from 0, prom_CpGIslands2 from 1, and for an island of odd
+ * length both print start + length / 2 as the middle - so they are told
+ * apart in one of two ways:
+ *   - the caller says which finder made the lines by adding
+ *     PROM_LINES_OF_CPGISLANDS (0-based start) or PROM_LINES_OF_CPGISLANDS2
+ *     (1-based start, also for lines the caller makes) to the model:
+ *       prom_rateCpGIslands(seq, islands, 1 | PROM_LINES_OF_CPGISLANDS);
+ *   - without a flag, by the sequence: a line whose four numbers are those
+ *     of an island that prom_CpGIslands finds in seq is read with a 0-based
+ *     start, every other line with a 1-based start. This costs a run of
+ *     prom_CpGIslands over seq. A line that both finders give for seq
+ *     (rare: the same island found one base apart) is ambiguous and stops
+ *     the rating with a message that asks for a flag.
+ *
+ * Stops with "prom_rateCpGislands: bad format of input line: <line>" at a
+ * malformed line and with a message at an island outside the sequence;
+ * lines before it stay rated. */
+#define PROM_LINES_OF_CPGISLANDS 0x100
+#define PROM_LINES_OF_CPGISLANDS2 0x200
 KELVO_API void prom_rateCpGIslands(const char *seq, Texta islands, int model);
 
 /* Appends the entries of a FASTA file to entries (an Array of

@@ -121,6 +121,15 @@ KELVO_API int sl_count(StringList *list);
  * attaches p to it unless p is null. 1 when s was new, 0 otherwise. */
 KELVO_API int sl_addP(StringList *list, const char *s, void *p);
 #define sl_add(list, s) sl_addP((list), (s), NULL)
+/* Adds n strings at once: the same list as n calls of
+ * sl_addP(list, strings[i], pointers ? pointers[i] : NULL) in order (the
+ * first of equal strings is the one kept, pointers are attached in that
+ * order), built in O((count + n) log n) where single additions shift the
+ * array each time. Returns the number of new strings; -1 after a message for
+ * a null list, a negative n, a null strings array or a null string in it,
+ * or no memory, with the list unchanged. */
+KELVO_API int sl_addManyP(StringList *list, int n, const char *const *strings,
+                          void *const *pointers);
 /* The string at index (sorted order), owned by the list or by the caller;
  * null after "sl_getStrI(%d), sl_count()=%d" for an index out of range. */
 KELVO_API char *sl_getStrIfunc(StringList *list, int index);

@@ -8,18 +8,26 @@
  *
  *   #include <kelvoUtils.h>
  *
- *   cgiInit();
- *   wwwsess_keySet(key, 32);   // optional: the site's secret, the same in every request
- *   wwwsess_register_encrypt(myEncrypt);
- *   wwwsess_register_decrypt(myDecrypt);
- *   char *user = NULL, *password = NULL;
- *   int age;
- *   wwwsess_check("sess", &user, &password, &age);
- *   if (!user && loginAccepted(formUser, formPassword))
- *     wwwsess_start("sess", formUser, formPassword, 0);   // sends the header
- *   ...
- *   hlr_free(user);
- *   hlr_free(password);
+ *   // The site's own: its cipher pair and its check of a login form.
+ *   char *siteEncrypt(const char *in, int len, int *outLen);
+ *   char *siteDecrypt(const char *in, int len, int *outLen);
+ *   int loginAccepted(const char *user, const char *password);
+ *
+ *   // key: the site's secret, the same in every request (optional).
+ *   void session(const unsigned char *key, const char *formUser, const char *formPassword) {
+ *     cgiInit();
+ *     wwwsess_keySet(key, 32);
+ *     wwwsess_register_encrypt(siteEncrypt);
+ *     wwwsess_register_decrypt(siteDecrypt);
+ *     char *user = NULL, *password = NULL;
+ *     int age;
+ *     wwwsess_check("sess", &user, &password, &age);
+ *     if (!user && loginAccepted(formUser, formPassword))
+ *       wwwsess_start("sess", formUser, formPassword, 0);   // sends the header
+ *     // ... the page, for user ...
+ *     hlr_free(user);
+ *     hlr_free(password);
+ *   }
  *
  * Cookie value without a key (the default): the block of login time (4
  * bytes, 32-bit, machine byte order), user, tab, password and a zero byte,
@@ -36,10 +44,17 @@
  * can log in as anybody.
  *
  * The pass-through pair wwwsession_identEncrypt / wwwsession_identDecrypt
- * gives no integrity and no secrecy (the password is readable in the
- * cookie); it is meant for tests and local tools. Programs that keep
- * sessions in earnest register a real cipher, a key, or both. Cookies are
- * HttpOnly and SameSite=Lax, and Secure under HTTPS (cgiConstructCookie).
+ * gives no secrecy (the password is readable in the cookie), and without a
+ * key no integrity either (a cookie made by hand is a session of any user).
+ * So without a key the pair is refused: baking and checking fail with a
+ * message, no cookie is sent and no session is found, unless the program
+ * calls wwwsess_allowInsecurePassThrough(1) (tests and local tools only).
+ * Programs that keep sessions in earnest register a real cipher, a key, or
+ * both. Cookies are HttpOnly and SameSite=Lax, and Secure under HTTPS
+ * (cgiConstructCookie).
+ *
+ * A cookie whose login time lies in the future (the age would be negative,
+ * and an "age > limit" expiry test would never fire) is no session.
  */
 #ifndef KELVOUTILS_WWWSESS_H
 #define KELVOUTILS_WWWSESS_H
@@ -67,6 +82,11 @@ KELVO_API char *wwwsession_identDecrypt(const char *in, int len, int *outLen);
  * valid one are sessions. wwwsess_keySet(NULL, 0) removes the key: cookies
  * are the plain value again. */
 KELVO_API void wwwsess_keySet(const unsigned char *key, int len);
+
+/* on != 0: the pass-through pair may be used without a key, although the
+ * password is then readable in the cookie and anybody can make a cookie
+ * for any user. For tests and local tools only; off by default. */
+KELVO_API void wwwsess_allowInsecurePassThrough(int on);
 
 /* Sends the CGI header with a session cookie for user and password (no tab
  * in user); 0 seconds: the cookie ends with the browser session. Fails when

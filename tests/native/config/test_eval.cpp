@@ -1,6 +1,7 @@
 #include <string>
 
 #include "support/capture.h"
+#include "support/isolation.h"
 
 using kelvo_test::captureErr;
 
@@ -12,9 +13,10 @@ std::string evaluated(const std::string &expr) {
   return result ? result : "(null)";
 }
 
-// Variables live for the process, so the evaluation before any variable is
-// set comes first.
+// Variables live for the process and cannot be cleared: the test starts in
+// a process of its own, before any variable is set.
 TEST(Eval, VariablesBeforeAndAfterTheFirstAssignment) {
+  if (!kelvo_test::inFreshProcess()) return;
   EXPECT_EQ(captureErr([] { EXPECT_EQ(evaluated("x+1"), "(null)"); }),
             "PROBLEM: variables occur in expression but no values assigned\n");
   EXPECT_STREQ(eval_setVariable("y", "2*3"), "6");

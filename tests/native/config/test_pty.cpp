@@ -2,6 +2,7 @@
 #include <string>
 
 #include "support/capture.h"
+#include "support/isolation.h"
 
 using kelvo_test::captureErr;
 
@@ -15,16 +16,12 @@ class PropertiesTest : public kelvo_test::BalancedTest {
   }
   void TearDown() override {
     pty_destroy(props);
-    std::remove(path.c_str());
     BalancedTest::TearDown();
   }
   void load(const std::string &text) {
-    FILE *f = std::fopen(path.c_str(), "w");
-    std::fputs(text.c_str(), f);
-    std::fclose(f);
-    pty_load(props, path.c_str());
+    pty_load(props, dir.write("test.properties", text).c_str());
   }
-  std::string path = testing::TempDir() + "pty_test.properties";
+  kelvo_test::ScratchDir dir;
   Properties props = nullptr;
 };
 
@@ -46,6 +43,17 @@ TEST_F(PropertiesTest, SeparatorsAndFirstValueWins) {
       EXPECT_EQ(value, nullptr) << c.key;
   }
   EXPECT_EQ(arrayMax(props->pairs), 6);
+}
+
+TEST_F(PropertiesTest, LaterFilesAddOnlyNewKeys) {
+  load("b=1\nd=4\n");
+  load("a=0\nb=2\nc=3\nc=9\nb=8\n");
+  const char *keys[] = {"a", "b", "c", "d"}, *values[] = {"0", "1", "3", "4"};
+  ASSERT_EQ(arrayMax(props->pairs), 4);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_STREQ(arru(props->pairs, i, Property).key, keys[i]);
+    EXPECT_STREQ(pty_getProperty(props, keys[i]), values[i]);
+  }
 }
 
 TEST_F(PropertiesTest, CheckedLookupOfAMissingKeyFails) {

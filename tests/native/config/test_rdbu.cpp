@@ -8,33 +8,11 @@
 
 #include "config/rdbu_internal.h"
 #include "support/capture.h"
+#include "support/isolation.h"
 
 using kelvo_test::captureErr;
 
 namespace {
-
-void writeFile(const std::string &path, const std::string &text) {
-  FILE *f = std::fopen(path.c_str(), "w");
-  std::fputs(text.c_str(), f);
-  std::fclose(f);
-}
-
-// A fresh directory of the test's own, removed with what the test put there.
-class TempDir {
- public:
-  TempDir() {
-    path_ = testing::TempDir() + "rdbu_test_XXXXXX";
-    if (!mkdtemp(&path_[0])) ADD_FAILURE() << "mkdtemp failed";
-  }
-  ~TempDir() {
-    std::string command = "rm -rf '" + path_ + "'";
-    if (std::system(command.c_str()) != 0) ADD_FAILURE() << "cannot remove " << path_;
-  }
-  const std::string &path() const { return path_; }
-
- private:
-  std::string path_;
-};
 
 class LoginFileTest : public kelvo_test::BalancedTest {
  protected:
@@ -53,8 +31,8 @@ class LoginFileTest : public kelvo_test::BalancedTest {
   std::string values() {
     return std::string(stringText(user)) + "|" + stringText(password) + "|" + stringText(database);
   }
-  TempDir dir;
-  std::string path = dir.path() + "/login_db";
+  kelvo_test::ScratchDir dir;
+  std::string path = dir / "login_db";
   Stringa user = nullptr, password = nullptr, database = nullptr;
 };
 
@@ -80,7 +58,7 @@ TEST_F(LoginFileTest, LineForms) {
     stringCpy(user, "u0");
     stringCpy(password, "p0");
     stringCpy(database, "d0");
-    writeFile(path, c.content);
+    dir.write("login_db", c.content);
     std::string err = captureErr([&] {
       EXPECT_EQ(kelvo::rdbuReadLoginFile(path.c_str(), user, password, database), c.taken);
     });
@@ -96,12 +74,11 @@ TEST_F(LoginFileTest, LineForms) {
 
 TEST_F(LoginFileTest, MissingFileIsSkippedEmptyFileIsAnError) {
   EXPECT_EQ(captureErr([&] {
-              EXPECT_EQ(kelvo::rdbuReadLoginFile((dir.path() + "/missing").c_str(), user, password,
-                                                 database),
-                        0);
+              EXPECT_EQ(
+                  kelvo::rdbuReadLoginFile((dir / "missing").c_str(), user, password, database), 0);
             }),
             "");
-  writeFile(path, "");
+  dir.write("login_db", "");
   EXPECT_EQ(captureErr([&] {
               EXPECT_EQ(kelvo::rdbuReadLoginFile(path.c_str(), user, password, database), -1);
             }),
@@ -115,12 +92,12 @@ TEST_F(LoginFileTest, MissingFileIsSkippedEmptyFileIsAnError) {
 class LoginRun {
  public:
   LoginRun(const std::string &homeFile, const std::string &workFile) {
-    home_ = dir_.path() + "/home";
-    work_ = dir_.path() + "/work";
+    home_ = dir_ / "home";
+    work_ = dir_ / "work";
     mkdir(home_.c_str(), 0700);
     mkdir(work_.c_str(), 0700);
-    if (!homeFile.empty()) writeFile(home_ + "/.login_db", homeFile);
-    if (!workFile.empty()) writeFile(work_ + "/.login_db", workFile == "EMPTY" ? "" : workFile);
+    if (!homeFile.empty()) dir_.write("home/.login_db", homeFile);
+    if (!workFile.empty()) dir_.write("work/.login_db", workFile == "EMPTY" ? "" : workFile);
     const char *oldHome = getenv("HOME");
     hadHome_ = oldHome != nullptr;
     if (oldHome) savedHome_ = oldHome;
@@ -137,9 +114,7 @@ class LoginRun {
       unsetenv("HOME");
   }
   std::string file(const std::string &name, const std::string &content) {
-    std::string path = dir_.path() + "/" + name;
-    writeFile(path, content);
-    return path;
+    return dir_.write(name, content);
   }
   void commandLine(std::vector<std::string> args, const char *declared) {
     args_ = std::move(args);
@@ -149,7 +124,7 @@ class LoginRun {
   }
 
  private:
-  TempDir dir_;
+  kelvo_test::ScratchDir dir_;
   std::string home_, work_, savedHome_;
   bool hadHome_ = false;
   char cwd_[4096] = "";

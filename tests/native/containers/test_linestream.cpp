@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/isolation.h"
 
 using kelvo_test::captureErr;
 using kelvo_test::captureOut;
@@ -20,31 +21,20 @@ class LineStreamTest : public kelvo_test::BalancedTest {
   void SetUp() override {
     BalancedTest::SetUp();
     warnReset();
-    char dir[] = "/tmp/kelvo-ls-XXXXXX";
-    ASSERT_NE(mkdtemp(dir), nullptr);
-    dir_ = dir;
   }
   void TearDown() override {
-    for (const std::string &path : files_) unlink(path.c_str());
-    rmdir(dir_.c_str());
     warnReset();
     BalancedTest::TearDown();
   }
 
   // A file in the test's folder holding exactly the given bytes.
   std::string file(const std::string &bytes, const std::string &name = "in.txt") {
-    std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << bytes;
-    files_.push_back(path);
-    return path;
+    return scratch_.write(name, bytes);
   }
-  std::string path(const std::string &name) {
-    files_.push_back(dir_ + "/" + name);
-    return files_.back();
-  }
+  std::string path(const std::string &name) { return scratch_ / name; }
 
-  std::string dir_;
-  std::vector<std::string> files_;
+  kelvo_test::ScratchDir scratch_;
+  const std::string dir_ = scratch_.path();
 };
 
 Lines readAll(LineStream ls) {
@@ -123,6 +113,8 @@ TEST_F(LineStreamTest, LinesAcrossReadsLongLinesAndZeroBytes) {
 TEST_F(LineStreamTest, StandardInputReadsLikeAFile) {
   const char bytes[] = "a\r\nin\rside\nab\0cd\nx\rY";
   std::string name = file(std::string(bytes, sizeof bytes - 1));
+  // Standard input is the process's: it is put back after the test.
+  int savedStdin = dup(0);
   ASSERT_NE(freopen(name.c_str(), "r", stdin), nullptr);
   LineStream ls = ls_createFromFile("-");
   Lines lines;
@@ -130,6 +122,9 @@ TEST_F(LineStreamTest, StandardInputReadsLikeAFile) {
   EXPECT_EQ(lines, (Lines{"a", "in\rside", "ab", "x\rY"}));
   EXPECT_EQ(ls_isEof(ls), 1);
   ls_destroy(ls);
+  dup2(savedStdin, 0);
+  close(savedStdin);
+  clearerr(stdin);
 }
 
 TEST_F(LineStreamTest, PipeLinesArrivingInPieces) {

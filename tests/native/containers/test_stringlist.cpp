@@ -1,3 +1,5 @@
+#include <strings.h>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -86,6 +88,89 @@ TEST_F(StringListTest, ByValueCopiesByReferenceDoesNot) {
             "PROBLEM: sl_ref2val() on 'byValue' StringList\n");
   sl_destroy(byValue);
   sl_destroy(byReference);
+}
+
+// What a list holds: each string with the addresses attached to it.
+std::vector<std::pair<std::string, std::vector<void *>>> snapshot(StringList *list) {
+  std::vector<std::pair<std::string, std::vector<void *>>> out;
+  for (int i = 0; i < sl_count(list); ++i) {
+    out.emplace_back(sl_getStrI(list, i), std::vector<void *>());
+    sl_pIterInitI(list, i);
+    for (void *p; (p = sl_pIterNext(list)) != nullptr;) out.back().second.push_back(p);
+  }
+  return out;
+}
+
+int caseBlind(const void *a, const void *b) {
+  return strcasecmp(static_cast<const StringListEntry *>(a)->string,
+                    static_cast<const StringListEntry *>(b)->string);
+}
+
+// Adding many at once gives the list that one addition after the other
+// gives: same strings (the first of equal ones kept), same pointers in the
+// same order, same count of new strings, with strings already in the list.
+TEST_F(StringListTest, AddingManyAtOnceEqualsAddingOneByOne) {
+  std::vector<int> targets(400);
+  struct Case {
+    int byReference;
+    StringListOrderFunc order;
+    int alphabet;  // distinct names drawn from
+  } cases[] = {{0, nullptr, 50}, {1, nullptr, 50}, {0, caseBlind, 30}, {0, nullptr, 100000}};
+  unsigned seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xffffff; };
+  for (const Case &c : cases) {
+    std::vector<std::string> names;
+    for (int i = 0; i < 400; ++i) {
+      std::string name = "n" + std::to_string(next() % c.alphabet);
+      if (next() % 2) name[0] = 'N';
+      names.push_back(name);
+    }
+    std::vector<const char *> strings;
+    std::vector<void *> pointers;
+    for (int i = 0; i < 400; ++i) {
+      strings.push_back(names[i].c_str());
+      pointers.push_back(next() % 4 ? &targets[i] : nullptr);
+    }
+    StringList *one = sl_createG(1, c.byReference, c.order);
+    StringList *many = sl_createG(1, c.byReference, c.order);
+    int newOne = 0;
+    for (int i = 0; i < 100; ++i) newOne += sl_addP(one, strings[i], pointers[i]);
+    EXPECT_EQ(sl_addManyP(many, 100, strings.data(), pointers.data()), newOne);
+    newOne = 0;
+    for (int i = 100; i < 400; ++i) newOne += sl_addP(one, strings[i], pointers[i]);
+    EXPECT_EQ(sl_addManyP(many, 300, strings.data() + 100, pointers.data() + 100), newOne);
+    EXPECT_EQ(snapshot(many), snapshot(one)) << c.alphabet;
+    EXPECT_EQ(many->hasPointers, one->hasPointers);
+    EXPECT_EQ(sl_addManyP(many, 2, strings.data(), nullptr), 0);  // no pointers: nothing attached
+    EXPECT_EQ(snapshot(many), snapshot(one));
+    if (c.byReference) {
+      EXPECT_EQ(sl_getStrI(many, 0), sl_getStrI(one, 0));  // the caller's
+    }
+    sl_destroy(one);
+    sl_destroy(many);
+  }
+}
+
+TEST_F(StringListTest, AddingManyRefusesBadArgumentsAndLeavesTheListAlone) {
+  StringList *list = listOf({"a"});
+  const char *withNull[] = {"b", nullptr};
+  struct Case {
+    StringList *list;
+    int n;
+    const char *const *strings;
+    const char *message;
+  } cases[] = {
+      {nullptr, 1, withNull, "PROBLEM: sl_addManyP: null StringList\n"},
+      {list, -1, withNull, "PROBLEM: sl_addManyP: -1 strings from an array\n"},
+      {list, 1, nullptr, "PROBLEM: sl_addManyP: 1 strings from a null array\n"},
+      {list, 2, withNull, "PROBLEM: sl_addManyP: null string at 1\n"},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(captureErr([&] { EXPECT_EQ(sl_addManyP(c.list, c.n, c.strings, nullptr), -1); }),
+              c.message);
+  EXPECT_EQ(sl_addManyP(list, 0, nullptr, nullptr), 0);
+  EXPECT_EQ(contents(list), (std::vector<std::string>{"a"}));
+  sl_destroy(list);
 }
 
 TEST_F(StringListTest, IndexOutOfRangeIsReported) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/isolation.h"
 
 using kelvo_test::captureErr;
 using kelvo_test::captureOut;
@@ -207,9 +208,8 @@ TEST_F(LogTest, LogOpenWithoutPathIsANoOp) {
 }
 
 TEST_F(LogTest, LogOpenMovesStderrIntoTheFile) {
-  char dir[] = "/tmp/kelvo-log-XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string path = std::string(dir) + "/run.log";
+  kelvo_test::ScratchDir dir;
+  std::string path = dir / "run.log";
   int savedErr = dup(2);
   setenv("LOGFILE", path.c_str(), 1);
   logOpen(nullptr);
@@ -220,8 +220,6 @@ TEST_F(LogTest, LogOpenMovesStderrIntoTheFile) {
   std::ifstream in(path);
   std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(content, "PROBLEM: into the log\n");
-  unlink(path.c_str());
-  rmdir(dir);
 }
 
 TEST_F(LogTest, FailedLogOpenLeavesStderrAlone) {

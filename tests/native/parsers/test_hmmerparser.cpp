@@ -93,7 +93,7 @@ struct Expected {
 // What the report's first query states, read with regular expressions only.
 Expected expectedFromReport(const std::string &text) {
   static const std::regex program(R"(^# (\w+) :: )"), file(R"(^# (query|target) [^:]*:\s+(\S+))"),
-      hit(R"(^\s+([\d.e+-]+)\s+(\S+)\s+(\S+)\s+\S+\s+\S+\s+\S+\s+\S+\s+(\d+)\s+(\S+)\s*(.*?)\s*$)"),
+      hit(R"(^[+-]?\s+([\d.e+-]+)\s+(\S+)\s+(\S+)\s+\S+\s+\S+\s+\S+\s+\S+\s+(\d+)\s+(\S+)\s*(.*?)\s*$)"),
       target(R"(^>> (\S+))"),
       domain(
           R"(^\s+(\d+) [!?]\s+(\S+)\s+\S+\s+\S+\s+(\S+)\s+(\d+)\s+(\d+) (\S\S)\s+(\d+)\s+(\d+) (\S\S)\s)"),
@@ -157,17 +157,39 @@ std::vector<std::string> splitQueries(const std::string &text) {
   return out;
 }
 
+// A query of search rounds as its last round: the lines from the "Query:"
+// line to the last "@@ Round:" line left out.
+std::string lastRound(const std::string &query) {
+  std::vector<std::string> all = kelvo_test::lines(query);
+  size_t first = 0, last = 0;
+  for (size_t i = 0; i < all.size(); i++) {
+    if (all[i].rfind("Query:", 0) == 0) first = i;
+    if (all[i].rfind("@@ Round:", 0) == 0) last = i;
+  }
+  std::string out;
+  for (size_t i = 0; i < all.size(); i++)
+    if (last == 0 || i < first || i > last) out += all[i] + "\n";
+  return out;
+}
+
 size_t residues(const std::string &s, char gap) {
   return s.size() - static_cast<size_t>(std::count(s.begin(), s.end(), gap));
 }
 
-class HmmerFixtureTest : public HmmerParserTest,
-                         public ::testing::WithParamInterface<const char *> {};
+// A report of the fixtures and what becomes of it: read, or refused with a
+// message.
+struct Report {
+  const char *file, *refusal;
+};
 
-// One run per query, as many as the report holds; a run at the end of the
-// input gives nothing.
-TEST_P(HmmerFixtureTest, EventsMatchWhatTheReportStates) {
-  std::string path = std::string(KELVO_TEST_DATA) + "/hmmer/" + GetParam();
+void PrintTo(const Report &report, std::ostream *os) { *os << report.file; }
+
+class HmmerFixtureTest : public HmmerParserTest, public ::testing::WithParamInterface<Report> {};
+
+// A report read: one run per query, as many as the report holds, and a run
+// at the end of the input gives nothing. A query of search rounds gives its
+// last round.
+void checkEventsAgainstTheReport(const std::string &path) {
   std::string text = kelvo_test::readFile(path);
   ASSERT_FALSE(text.empty()) << path;
   std::vector<std::string> queries = splitQueries(text);
@@ -185,7 +207,7 @@ TEST_P(HmmerFixtureTest, EventsMatchWhatTheReportStates) {
       EXPECT_TRUE(log.events.empty());
       continue;
     }
-    Expected expected = expectedFromReport(queries[run]);
+    Expected expected = expectedFromReport(lastRound(queries[run]));
     ASSERT_GE(expected.events.size(), 3u);
     EXPECT_EQ(log.events, expected.events);
 
@@ -209,10 +231,52 @@ TEST_P(HmmerFixtureTest, EventsMatchWhatTheReportStates) {
   ls_destroy(ls);
 }
 
-INSTANTIATE_TEST_SUITE_P(Reports, HmmerFixtureTest,
-                         ::testing::Values("hmmsearch.txt", "hmmsearch-two-queries.txt",
-                                           "hmmscan.txt", "hmmscan-no-hits.txt", "phmmer.txt",
-                                           "hmmbuild-then-hmmsearch.txt"));
+// A report refused: its message once and no event, whatever the runs over
+// it; they read it to its end.
+void checkRefusal(const std::string &path, const std::string &message) {
+  LineStream ls = ls_createFromFile(path.c_str());
+  ASSERT_NE(ls, nullptr);
+  std::string printed;
+  for (int run = 0; run < 10 && !ls_isEof(ls); run++) {
+    log.events.clear();
+    printed += captureErr([&] { hmmp_run(ls); });
+    EXPECT_TRUE(log.events.empty()) << "run " << run;
+  }
+  EXPECT_TRUE(ls_isEof(ls));
+  ls_destroy(ls);
+  EXPECT_EQ(printed, "PROBLEM: " + message + "\n");
+}
+
+TEST_P(HmmerFixtureTest, ReadAsTheReportStatesOrRefused) {
+  std::string path = std::string(KELVO_TEST_DATA) + "/hmmer/" + GetParam().file;
+  if (GetParam().refusal == nullptr)
+    checkEventsAgainstTheReport(path);
+  else
+    checkRefusal(path, GetParam().refusal);
+}
+
+#define NUCLEOTIDE_REFUSAL(program)                                     \
+  "hmmp_run: " program                                                  \
+  " report refused (line 1): its hits are single alignments on either " \
+  "strand, without the domain numbers and conditional E-values of the domain events"
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, HmmerFixtureTest,
+    ::testing::Values(Report{"hmmsearch.txt", nullptr},
+                      Report{"hmmsearch-two-queries.txt", nullptr},
+                      Report{"hmmsearch-noali.txt", nullptr}, Report{"hmmsearch-wide.txt", nullptr},
+                      Report{"hmmscan.txt", nullptr}, Report{"hmmscan-no-hits.txt", nullptr},
+                      Report{"phmmer.txt", nullptr}, Report{"hmmbuild-then-hmmsearch.txt", nullptr},
+                      Report{"jackhmmer.txt", nullptr}, Report{"jackhmmer-two-rounds.txt", nullptr},
+                      Report{"nhmmer.txt", NUCLEOTIDE_REFUSAL("nhmmer")},
+                      Report{"nhmmscan.txt", NUCLEOTIDE_REFUSAL("nhmmscan")}),
+    [](const ::testing::TestParamInfo<Report> &info) {
+      std::string name = info.param.file;
+      name = name.substr(0, name.find('.'));
+      for (char &c : name)
+        if (c == '-') c = '_';
+      return name;
+    });
 
 TEST_F(HmmerParserTest, ReportWithoutHitsGivesTheHeaderOnly) {
   std::string path = std::string(KELVO_TEST_DATA) + "/hmmer/hmmscan-no-hits.txt";
@@ -221,6 +285,68 @@ TEST_F(HmmerParserTest, ReportWithoutHitsGivesTheHeaderOnly) {
   ls_destroy(ls);
   EXPECT_EQ(log.events,
             (std::vector<std::string>{"progName hmmscan", "query random.fa", "db doms.hmm"}));
+}
+
+// Refusals elsewhere than at the program line, and what follows them.
+TEST_F(HmmerParserTest, RefusalsHoldForTheWholeReportOnly) {
+  const std::string dir = std::string(KELVO_TEST_DATA) + "/hmmer/";
+  const std::string nhmmer = kelvo_test::readFile(dir + "nhmmer.txt"),
+                    jackhmmer = kelvo_test::readFile(dir + "jackhmmer.txt"),
+                    hmmsearch = kelvo_test::readFile(dir + "hmmsearch.txt");
+  auto withoutFirstLine = [](const std::string &text) { return text.substr(text.find('\n') + 1); };
+  auto lineOf = [](const std::string &text, const std::string &start) {
+    std::vector<std::string> all = kelvo_test::lines(text);
+    for (size_t i = 0; i < all.size(); i++)
+      if (all[i].rfind(start, 0) == 0) return static_cast<int>(i + 1);
+    return 0;
+  };
+  struct Case {
+    std::string what, text, message;
+    std::string absent;  // in no event
+  } cases[] = {
+      // A nucleotide report that lost its program line, by its hit list.
+      {"nhmmer without program line", withoutFirstLine(nhmmer),
+       format("hmmp_run: nucleotide search report refused (line %d): its hits are single "
+              "alignments on either strand, without the domain numbers and conditional E-values "
+              "of the domain events",
+              lineOf(withoutFirstLine(nhmmer), "Scores for complete hits:")),
+       "summary"},
+      // Rounds that no program line announced: the first round has been read
+      // as the query's result when the second one shows.
+      {"jackhmmer without program line", withoutFirstLine(jackhmmer),
+       format("hmmp_run: line %d begins a further search round of the query read before; "
+              "without the report's program line (# jackhmmer) its rounds are not read",
+              lineOf(withoutFirstLine(jackhmmer), "@@ Round:")),
+       " 554.2 "},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string printed;
+    std::vector<char> buffer(c.text.begin(), c.text.end());
+    buffer.push_back('\0');
+    LineStream ls = ls_createFromBuffer(buffer.data());
+    log.events.clear();
+    for (int run = 0; run < 10 && !ls_isEof(ls); run++)
+      printed += captureErr([&] { hmmp_run(ls); });
+    ls_destroy(ls);
+    EXPECT_EQ(printed, "PROBLEM: " + c.message + "\n");
+    for (const std::string &event : log.events)
+      EXPECT_EQ(event.find(c.absent), std::string::npos) << event;
+  }
+
+  // A report after a refused one in the same stream is read.
+  std::string text = nhmmer + hmmsearch;
+  std::vector<char> buffer(text.begin(), text.end());
+  buffer.push_back('\0');
+  LineStream ls = ls_createFromBuffer(buffer.data());
+  log.events.clear();
+  EXPECT_NE(captureErr([&] { hmmp_run(ls); }), "");
+  EXPECT_TRUE(log.events.empty());
+  EXPECT_EQ(captureErr([&] { hmmp_run(ls); }), "");
+  ls_destroy(ls);
+  ASSERT_GE(log.events.size(), 4u);
+  EXPECT_EQ(log.events[0], "progName hmmsearch");
+  EXPECT_EQ(log.events[3].rfind("summary kvt_0002|", 0), 0u);
 }
 
 // ---------------------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/isolation.h"
 
 using kelvo_test::captureErr;
 
@@ -31,10 +32,7 @@ Alignment run(int algorithm, float open, float ext, int endWeight = 0, float end
 // that the tests can check the allocation balance of each run.
 class AlgutilTest : public kelvo_test::BalancedTest {
  protected:
-  static std::string runBeforeSetSeqs;
   static void SetUpTestSuite() {
-    // Each test process starts here, before any pair is set.
-    runBeforeSetSeqs = captureErr([] { EXPECT_EQ(algutil_run(1, 10, 0.5, 0, 0, 0), 0.0f); });
     std::string big(300, 'a');
     algutil_setSeqs("a", big.c_str(), "b", big.c_str(), 1);
     algutil_run(1, 10, 0.5, 0, 0, 0);
@@ -42,10 +40,11 @@ class AlgutilTest : public kelvo_test::BalancedTest {
   }
 };
 
-std::string AlgutilTest::runBeforeSetSeqs;
-
-TEST_F(AlgutilTest, RunNeedsSequencesFirst) {
-  EXPECT_EQ(runBeforeSetSeqs,
+// Once a pair is set the module keeps one for the process: the run before
+// any pair is tried in a process of its own.
+TEST(AlgutilFirstUse, RunNeedsSequencesFirst) {
+  if (!kelvo_test::inFreshProcess()) return;
+  EXPECT_EQ(captureErr([] { EXPECT_EQ(algutil_run(1, 10, 0.5, 0, 0, 0), 0.0f); }),
             "PROBLEM: algutil_run: call first algutil_setSeqs with boolean isNuc\n");
 }
 

@@ -1,6 +1,8 @@
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "support/capture.h"
+#include "support/isolation.h"
 
 using kelvo_test::captureErr;
 
@@ -58,16 +61,7 @@ void spit(const std::string &path, const std::string &bytes) {
 
 class BlastdbTest : public kelvo_test::BalancedTest {
  protected:
-  void SetUp() override {
-    BalancedTest::SetUp();
-    char pattern[] = "/tmp/kelvo-blastdb-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    tmp_ = pattern;
-  }
   void TearDown() override {
-    for (const char *ext : {".nin", ".nhr", ".nsq", ".pin", ".phr", ".psq"})
-      std::remove((tmp_ + "/db" + ext).c_str());
-    rmdir(tmp_.c_str());
     warnReset();
     BalancedTest::TearDown();
   }
@@ -78,8 +72,17 @@ class BlastdbTest : public kelvo_test::BalancedTest {
       spit(tmp_ + "/db" + ext, slurp(kDir + fixture + ext));
     return tmp_ + "/db";
   }
-  std::string tmp_;
+  kelvo_test::ScratchDir dir_;
+  const std::string tmp_ = dir_.path();
 };
+
+std::vector<std::string> fileLines(const std::string &path) {
+  std::ifstream in(path);
+  EXPECT_TRUE(in.good()) << path;
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
 
 TEST_F(BlastdbTest, NucleotideEntriesComeBackAsWritten) {
   Entries expected = readFasta("nucl.fa");
@@ -137,6 +140,84 @@ TEST_F(BlastdbTest, MissingOrDamagedFilesAreRefused) {
   spit(db + ".psq", seqs.substr(0, seqs.size() - 10));
   err = captureErr([&] { EXPECT_EQ(bdb_open(db.c_str(), 1), -1); });
   EXPECT_NE(err.find("point outside the database files"), std::string::npos);
+}
+
+// Databases made by makeblastdb at run time (the script beside the fixtures)
+// with entry titles from 0 to 70 000 bytes, in the layouts of versions 4
+// and 5; the titles and sequences expected are those blastdbcmd reads.
+TEST_F(BlastdbTest, TitlesOfAnyLengthComeBackAsBlastdbcmdReadsThem) {
+  std::string command =
+      "bash '" + kDir + "make_fixtures.sh' --titles '" + tmp_ + "' >'" + tmp_ + "/log' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0) << slurp(tmp_ + "/log");
+  for (const char *name : {"prot-v4", "prot-v5", "nucl-v4", "nucl-v5"}) {
+    SCOPED_TRACE(name);
+    bool isProtein = name[0] == 'p';
+    std::vector<std::string> titles = fileLines(tmp_ + "/" + name + ".titles");
+    std::vector<std::string> seqs = fileLines(tmp_ + "/" + name + ".seqs");
+    // The titles reach every size of the length field and its edges.
+    std::vector<size_t> lengths;
+    for (const std::string &t : titles) lengths.push_back(t.size());
+    for (size_t edge : {10, 127, 128, 255, 256, 512, 65535, 65536, 70000})
+      EXPECT_NE(std::find(lengths.begin(), lengths.end(), edge), lengths.end()) << edge;
+
+    std::string err;
+    Entries got;
+    err = captureErr([&] { got = readDatabase(tmp_ + "/" + name, isProtein); });
+    EXPECT_EQ(err, "");
+    ASSERT_EQ(got.size(), titles.size());
+    ASSERT_EQ(seqs.size(), titles.size());
+    for (size_t k = 0; k < got.size(); k++) {
+      EXPECT_EQ(got[k].first, titles[k]) << "entry " << k << ", title of " << titles[k].size();
+      EXPECT_EQ(got[k].second, isProtein ? seqs[k] : lower(seqs[k])) << "entry " << k;
+    }
+  }
+}
+
+// Header records damaged in place: every layout the reader cannot read
+// stops it with a message, none gives a title.
+TEST_F(BlastdbTest, MalformedHeaderRecordsAreRefused) {
+  struct Case {
+    size_t at;
+    std::string bytes, message;
+  } cases[] = {
+      {0, "\x31", "the header of entry 0 does not start like a list of definition lines"},
+      {6, "\x1b", "the header of entry 0 does not start like a list of definition lines"},
+      {7, "\x80", "the title length in the header of entry 0 is malformed"},
+      {7, "\x85", "the title length in the header of entry 0 is malformed"},
+      {7, "\x82\xff\xff", "the title in the header of entry 0 runs past its record"},
+      {7, "\x7f", "the title in the header of entry 0 runs past its record"},
+      {12, std::string(1, '\0'), "the title in the header of entry 0 holds a zero byte"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.message);
+    std::string db = copy("prot", true);
+    std::string headers = slurp(db + ".phr");
+    headers.replace(c.at, c.bytes.size(), c.bytes);
+    spit(db + ".phr", headers);
+    ASSERT_GE(bdb_open(db.c_str(), 1), 0);
+    char *header = nullptr;
+    std::string err = captureErr([&] { EXPECT_EQ(bdb_read_next(&header, nullptr), 0); });
+    EXPECT_EQ(err, "PROBLEM: bdb_read_next: " + c.message + "\n");
+    EXPECT_EQ(bdb_read_next(&header, nullptr), 0);
+  }
+  // A definition line without title field goes on with its identifiers.
+  std::string db = copy("prot", true);
+  std::string headers = slurp(db + ".phr");
+  headers.replace(4, 2, "\xa1\x80");
+  spit(db + ".phr", headers);
+  Entries got = readDatabase(db, 1);
+  ASSERT_EQ(got.size(), 5u);
+  EXPECT_EQ(got[0].first, "");
+  EXPECT_EQ(got[1].first, "p2 random protein of length 1");
+
+  // Index layouts other than those of versions 4 and 5.
+  db = copy("prot", true);
+  std::string index = slurp(db + ".pin");
+  index[3] = 6;
+  spit(db + ".pin", index);
+  std::string err = captureErr([&] { EXPECT_EQ(bdb_open(db.c_str(), 1), -1); });
+  EXPECT_EQ(err, "PROBLEM: bdb_open: " + db +
+                     ".pin is a database of format version 6; versions 4 and 5 are read\n");
 }
 
 TEST_F(BlastdbTest, FileShrinkingWhileOpenStopsTheReading) {

@@ -3,12 +3,14 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/capture.h"
+#include "support/isolation.h"
 
 using kelvo_test::captureErr;
 
@@ -45,25 +47,10 @@ PromFastaEntry entryOf(const std::string &seq) {
 
 class PromoterTest : public kelvo_test::BalancedTest {
  protected:
-  void SetUp() override {
-    BalancedTest::SetUp();
-    char pattern[] = "/tmp/kelvo-promoter-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    tmp_ = pattern;
-  }
-  void TearDown() override {
-    for (const std::string &f : files_) std::remove(f.c_str());
-    rmdir(tmp_.c_str());
-    BalancedTest::TearDown();
-  }
   std::string file(const std::string &name, const std::string &text) {
-    std::string path = tmp_ + "/" + name;
-    std::ofstream(path) << text;
-    files_.push_back(path);
-    return path;
+    return dir_.write(name, text);
   }
-  std::string tmp_;
-  std::vector<std::string> files_;
+  kelvo_test::ScratchDir dir_;
 };
 
 TEST_F(PromoterTest, OligomerCodes) {
@@ -95,6 +82,31 @@ TEST_F(PromoterTest, WordSizeAboveEightIsRefused) {
     EXPECT_NE(err.find(std::string(f) + ": oligomer exceeds maximum word size"), std::string::npos)
         << f;
   EXPECT_NE(err.find("prom_index2nmer: index 16 out of range"), std::string::npos);
+  arrayDestroy(seqs);
+}
+
+// Words of no base (or fewer) count nothing: refused, the outputs untouched.
+TEST_F(PromoterTest, WordSizeBelowOneIsRefused) {
+  Array seqs = arrayCreate(1, PromFastaEntry);
+  arrayPush(seqs, entryOf("ACGTACGT"), PromFastaEntry);
+  for (int n : {0, -1}) {
+    SCOPED_TRACE(n);
+    int counts[1] = {-7}, inTotal = -7, outTotal = -7;
+    std::string err = captureErr([&] {
+      EXPECT_EQ(prom_createFreqStat(n), nullptr);
+      prom_oligoCount(seqs, counts, &inTotal, counts, &outTotal, 1, 4, 0, n);
+    });
+    std::string sizes = "word size " + std::to_string(n) + "; oligomers have 1 to 8 bases\n";
+    EXPECT_EQ(err, "PROBLEM: prom_createFreqStat: " + sizes + "PROBLEM: prom_oligoCount: " + sizes);
+    EXPECT_EQ(counts[0], -7);
+    EXPECT_EQ(inTotal, -7);
+    std::string path =
+        file("zero.freq", "total: 5\nwordsize: " + std::to_string(n) + "\n0 T 1 1\n");
+    err = captureErr([&] { EXPECT_EQ(prom_freqStatFromFile(path.c_str()), nullptr); });
+    EXPECT_EQ(err, "PROBLEM: prom_freqStatFromFile: word size " + std::to_string(n) + " in file " +
+                       path + "; oligomers have 1 to 8 bases\n");
+  }
+  prom_clearFastaEntries(seqs);
   arrayDestroy(seqs);
 }
 
@@ -252,6 +264,121 @@ TEST_F(PromoterTest, RatingsAgreeWithR) {
   EXPECT_GT(rated, 0);
 }
 
+// Sequences with islands at their start and end, and one for which both
+// finders print the same line (tests/oracles/promoter_oracle.R): the islands
+// both finders give, as the oracle finds them by their documented rules, and
+// the ratings of each finder's own lines, computed by the oracle on the
+// bases each line covers. Lines are rated as they are, with the finder
+// named by a flag and without; a line that both finders give is refused
+// without the flag.
+TEST_F(PromoterTest, IslandsOfBothFindersAreRatedOnTheirBases) {
+  std::ifstream in(std::string(KELVO_TEST_ORACLES) + "/promoter_islands_expected.tsv");
+  ASSERT_TRUE(in.good());
+  struct Rated {
+    std::string line, strand;
+    double at, gc, p1, p2;
+  };
+  struct Expected {
+    std::string name, seq;
+    std::map<std::string, std::vector<std::string>> islands;  // by finder
+    std::map<std::string, std::vector<Rated>> rated[3];       // [model] by finder
+  };
+  std::vector<Expected> all;
+  for (std::string line; std::getline(in, line);) {
+    std::stringstream fields(line);
+    std::string kind, finder;
+    fields >> kind;
+    if (kind == "sequence") {
+      all.emplace_back();
+      fields >> all.back().name >> all.back().seq;
+    } else if (kind == "island") {
+      std::string island;
+      fields >> finder >> island;
+      all.back().islands[finder].push_back(island);
+    } else if (kind == "rated") {
+      int model;
+      Rated r;
+      fields >> finder >> model >> r.line >> r.at >> r.gc >> r.p1 >> r.strand >> r.p2;
+      all.back().rated[model][finder].push_back(r);
+    }
+  }
+  ASSERT_EQ(all.size(), 4u);
+  bool startsAtZero = false, endsAtLast = false, ambiguous = false;
+  for (Expected &e : all) {
+    SCOPED_TRACE(e.name);
+    int length = static_cast<int>(e.seq.size());
+    for (const std::string finder : {"growing", "windows"}) {
+      SCOPED_TRACE(finder);
+      const std::string other = finder == "growing" ? "windows" : "growing";
+      const std::vector<std::string> &mine = e.islands[finder], &theirs = e.islands[other];
+      Texta islands = textCreate(4);
+      if (finder == "growing")
+        prom_CpGIslands(e.seq.c_str(), length, islands);
+      else
+        prom_CpGIslands2(e.seq.c_str(), length, islands);
+      EXPECT_EQ(lines(islands), mine);
+      textDestroy(islands);
+      for (const std::string &island : mine) {
+        int start, middle, end, size;
+        ASSERT_EQ(std::sscanf(island.c_str(), "%d:%d:%d:%d", &start, &middle, &end, &size), 4);
+        startsAtZero |= finder == "growing" && start == 0;
+        endsAtLast |= finder == "growing" && end == length - 1;
+      }
+      // The first line that the other finder gives too.
+      size_t shared = 0;
+      while (shared < mine.size() &&
+             std::find(theirs.begin(), theirs.end(), mine[shared]) == theirs.end())
+        shared++;
+      ambiguous |= shared < mine.size();
+      int flag = finder == "growing" ? PROM_LINES_OF_CPGISLANDS : PROM_LINES_OF_CPGISLANDS2;
+      for (int model : {1, 2}) {
+        for (bool named : {true, false}) {
+          SCOPED_TRACE(named ? "finder named" : "finder recognised");
+          Texta rated = textCreate(4);
+          for (const std::string &island : mine) textAdd(rated, island.c_str());
+          std::string err = captureErr(
+              [&] { prom_rateCpGIslands(e.seq.c_str(), rated, model | (named ? flag : 0)); });
+          size_t ratedLines = mine.size();
+          if (!named && shared < mine.size()) {
+            EXPECT_EQ(err, "PROBLEM: prom_rateCpGIslands: both island finders give the line " +
+                               mine[shared] +
+                               " for this sequence; add PROM_LINES_OF_CPGISLANDS or "
+                               "PROM_LINES_OF_CPGISLANDS2 to the model to say which one made the "
+                               "lines\n");
+            ratedLines = shared;
+            EXPECT_EQ(std::string(textItem(rated, static_cast<int>(shared))), mine[shared]);
+          } else {
+            EXPECT_EQ(err, "");
+          }
+          const std::vector<Rated> &want = e.rated[model][finder];
+          ASSERT_EQ(want.size(), mine.size());
+          for (size_t k = 0; k < ratedLines; k++) {
+            std::string out = textItem(rated, static_cast<int>(k));
+            double at, gc, p1, p2;
+            char strand = 0;
+            ASSERT_EQ(out.compare(0, want[k].line.size() + 1, want[k].line + ":"), 0) << out;
+            ASSERT_EQ(std::sscanf(out.c_str() + want[k].line.size(), ":%lf:%lf:%lf:%c:%lf", &at,
+                                  &gc, &p1, &strand, &p2),
+                      5)
+                << out;
+            EXPECT_NEAR(at, want[k].at, 1e-6) << out;
+            EXPECT_NEAR(gc, want[k].gc, 1e-6) << out;
+            EXPECT_NEAR(p1, want[k].p1, 1e-6) << out;
+            EXPECT_EQ(std::string(1, strand), want[k].strand) << out;
+            EXPECT_NEAR(p2, want[k].p2, 1e-6) << out;
+          }
+          textDestroy(rated);
+        }
+      }
+    }
+  }
+  // The growing finder's islands reach both ends of a sequence, and one
+  // line is printed by both finders.
+  EXPECT_TRUE(startsAtZero);
+  EXPECT_TRUE(endsAtLast);
+  EXPECT_TRUE(ambiguous);
+}
+
 TEST_F(PromoterTest, RatingStopsAtABadLine) {
   std::string seq = repeat("CG", 400);
   Texta t = textCreate(3);
@@ -267,6 +394,18 @@ TEST_F(PromoterTest, RatingStopsAtABadLine) {
   textAdd(t, "790:800:810:20");
   err = captureErr([&] { prom_rateCpGIslands(seq.c_str(), t, 2); });
   EXPECT_NE(err.find("island outside the sequence: 790:800:810:20"), std::string::npos);
+  // A 0-based start of 0 is inside, a 1-based one is not.
+  textClear(t);
+  textAdd(t, "0:10:20:21");
+  err = captureErr([&] { prom_rateCpGIslands(seq.c_str(), t, 2 | PROM_LINES_OF_CPGISLANDS2); });
+  EXPECT_NE(err.find("island outside the sequence: 0:10:20:21"), std::string::npos);
+  err = captureErr([&] { prom_rateCpGIslands(seq.c_str(), t, 2 | PROM_LINES_OF_CPGISLANDS); });
+  EXPECT_EQ(err, "");
+  EXPECT_EQ(std::string(textItem(t, 0)).rfind("0:10:20:21:", 0), 0u);
+  err = captureErr([&] {
+    prom_rateCpGIslands(seq.c_str(), t, 1 | PROM_LINES_OF_CPGISLANDS | PROM_LINES_OF_CPGISLANDS2);
+  });
+  EXPECT_EQ(err, "PROBLEM: prom_rateCpGIslands: model 0x301 names both island finders; name one\n");
   textDestroy(t);
 }
 
@@ -320,7 +459,7 @@ TEST_F(PromoterTest, MalformedFrequencyFiles) {
     EXPECT_NE(err.find(c.message), std::string::npos) << c.text << "\n" << err;
   }
   std::string err =
-      captureErr([&] { EXPECT_EQ(prom_freqStatFromFile((tmp_ + "/missing").c_str()), nullptr); });
+      captureErr([&] { EXPECT_EQ(prom_freqStatFromFile((dir_ / "missing").c_str()), nullptr); });
   EXPECT_NE(err.find("cannot open file"), std::string::npos);
   warnReset();
 }
@@ -348,7 +487,7 @@ TEST_F(PromoterTest, FastaFile) {
 
   Array ints = arrayCreate(2, int);
   std::string err = captureErr([&] {
-    EXPECT_EQ(prom_fastaFromFile((tmp_ + "/missing.fa").c_str(), 0, entries), 0);
+    EXPECT_EQ(prom_fastaFromFile((dir_ / "missing.fa").c_str(), 0, entries), 0);
     EXPECT_EQ(prom_fastaFromFile(path.c_str(), 0, ints), 0);
   });
   arrayDestroy(entries);

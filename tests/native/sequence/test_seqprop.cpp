@@ -10,9 +10,15 @@
 namespace {
 
 // Tests that read the warning buffer reset it first; it is emptied after
-// each test so that its records do not count as a leak.
+// each test so that its records do not count as a leak. The counts of the
+// last sequence are kept for the next call: each test starts from those of
+// the empty sequence, whatever ran before.
 class SeqpropTest : public kelvo_test::BalancedTest {
  protected:
+  void SetUp() override {
+    BalancedTest::SetUp();
+    sp_calcMW("");
+  }
   void TearDown() override {
     warnReset();
     BalancedTest::TearDown();

@@ -11,6 +11,7 @@
 
 #include "stats/oracle.h"
 #include "support/capture.h"
+#include "support/isolation.h"
 
 using kelvo_test::captureErr;
 using kelvo_test::Oracle;
@@ -23,8 +24,10 @@ class StatTest : public kelvo_test::BalancedTest {
   const Oracle &R = Oracle::get();
 };
 
-// Must run before anything sets the source up (tests run in file order).
+// The source once set up stays so for the process: the test starts in a
+// process of its own.
 TEST_F(StatTest, GaussianSourceMustBeSetUpFirst) {
+  if (!kelvo_test::inFreshProcess()) return;
   double value = 0;
   EXPECT_EQ(captureErr([&] { value = stat_randomGauss(); }),
             "PROBLEM: stat_randomGauss: random number generator not initialized\n");

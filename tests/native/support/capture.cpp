@@ -9,10 +9,11 @@ namespace kelvo_test {
 namespace {
 
 int redirectToTemp(int fd, int *saved) {
-  char path[] = "/tmp/kelvo-capture-XXXXXX";
-  int file = mkstemp(path);
+  const char *base = std::getenv("TMPDIR");
+  std::string path = std::string(base && *base ? base : "/tmp") + "/kelvo-capture-XXXXXX";
+  int file = mkstemp(&path[0]);
   if (file < 0) std::abort();
-  unlink(path);
+  unlink(path.c_str());
   *saved = dup(fd);
   dup2(file, fd);
   return file;

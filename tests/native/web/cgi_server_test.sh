@@ -30,6 +30,7 @@ if ! install_server; then
 fi
 command -v curl >/dev/null || { echo "SKIP: curl is not installed"; exit 77; }
 
+# Under /tmp, not TMPDIR: the server may run as another user, who must reach it.
 work=$(mktemp -d /tmp/kelvo-cgi-XXXXXX)
 pid=""
 stop_server() {
@@ -62,6 +63,10 @@ if [ -n "$session_program" ]; then
 KELVO_SESSION_KEY=server-test-site-key-0123 LD_LIBRARY_PATH="$work/cgi-bin" exec "$work/cgi-bin/web_session.bin"
 EOF
   cat >"$work/cgi-bin/web_session_nokey" <<EOF
+#!/bin/sh
+KELVO_SESSION_INSECURE=1 LD_LIBRARY_PATH="$work/cgi-bin" exec "$work/cgi-bin/web_session.bin"
+EOF
+  cat >"$work/cgi-bin/web_session_refused" <<EOF
 #!/bin/sh
 LD_LIBRARY_PATH="$work/cgi-bin" exec "$work/cgi-bin/web_session.bin"
 EOF
@@ -123,6 +128,13 @@ EOF
 
 port_in_use() { (exec 3<>"/dev/tcp/127.0.0.1/$1") 2>/dev/null; }
 
+# A page that only this instance serves: an answer on the port comes from
+# our server, not from another test's server that took the port meanwhile.
+instance=$(basename "$work")
+echo "$instance" >"$work/htdocs/instance.txt"
+chmod a+r "$work/htdocs/instance.txt"
+serves_us() { [ "$(curl -s "http://127.0.0.1:$port/instance.txt")" = "$instance" ]; }
+
 # Starts the server on a free port; a port taken meanwhile means another try.
 start_server() {
   local attempt
@@ -138,7 +150,10 @@ start_server() {
     local i
     for i in $(seq 1 100); do
       kill -0 "$pid" 2>/dev/null || break
-      if curl -s -o /dev/null "http://127.0.0.1:$port/"; then return 0; fi
+      if curl -s -o /dev/null "http://127.0.0.1:$port/"; then
+        serves_us && kill -0 "$pid" 2>/dev/null && return 0
+        break # another server answers on this port
+      fi
       sleep 0.1
     done
     stop_server
@@ -223,7 +238,12 @@ if [ -n "$session_program" ]; then
   request forged -b "sess=QfZfA0ann0x0000000000000000000000000000000000" \
     "http://127.0.0.1:$port/cgi-bin/web_session"
   check "session: forged cookie is no session" contains "$work/forged.body" "User: [unknown]"
-  # A site without a key: the plain cookie of one request is the session of the next.
+  # Without a key and without the explicit opt-in the pass-through cipher is refused.
+  request refused -F 'user=carol' "http://127.0.0.1:$port/cgi-bin/web_session_refused"
+  check "session without key: no cookie sent" lacks "$work/refused.head" "Set-Cookie:"
+  check "session without key: refusal explained" contains "$work/refused.body" \
+    "pass-through cipher without a site key is refused"
+  # A site without a key that opted in: the plain cookie of one request is the session of the next.
   request plain -F 'user=bob' "http://127.0.0.1:$port/cgi-bin/web_session_nokey"
   plain=$(tr -d '\r' <"$work/plain.head" | sed -n 's/^Set-Cookie: \(sess=[^;]*\);.*/\1/p')
   request plainback -b "$plain" "http://127.0.0.1:$port/cgi-bin/web_session_nokey"

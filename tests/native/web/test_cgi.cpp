@@ -308,6 +308,12 @@ TEST_F(CgiTest, BadBodiesAreRefused) {
                            c.message + "\n");
     EXPECT_EQ(captureErr([&] { EXPECT_EQ(allPairs(), Pairs{}); }), "") << "reported once";
   }
+  kelvo::cgiResetState();
+  cgiBodyLimitSet(2);
+  setBody("a=1", "3");
+  EXPECT_EQ(captureErr([&] { EXPECT_EQ(allPairs(), Pairs{}); }),
+            "PROBLEM: cgiGetNextPair: request body of 3 bytes is larger than the limit of 2 bytes "
+            "(cgiBodyLimitSet); nothing was read\n");
 }
 
 TEST_F(CgiTest, IterationAndLookupShareTheCursor) {

@@ -1,9 +1,11 @@
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/capture.h"
@@ -181,6 +183,7 @@ class CgiMpRequestTest : public CgiMpTest {
     close(savedStdin_);
     unsetenv("CONTENT_TYPE");
     unsetenv("CONTENT_LENGTH");
+    cgiBodyLimitSet(64 << 20);  // the default, whatever a test set
     CgiMpTest::TearDown();
   }
   void request(const char *type, const std::string &body, const std::string &length) {
@@ -255,6 +258,57 @@ TEST_F(CgiMpRequestTest, OtherRequestsAndShortBodies) {
     request("multipart/form-data", "--b\r\n", k.length);
     EXPECT_EQ(captureErr([] { EXPECT_EQ(cgiMpInit(), 0); }), k.message);
   }
+}
+
+// The body limit is checked before anything is read; a body above the size
+// that is kept on the heap goes through a temporary file and reads the same.
+TEST_F(CgiMpRequestTest, LargeBodiesAreLimitedOrSpooled) {
+  EXPECT_EQ(cgiBodyLimitGet(), 64 << 20);
+  cgiBodyLimitSet(1000);
+  request("multipart/form-data", std::string(2000, 'x'), "2000");
+  EXPECT_EQ(captureErr([] { EXPECT_EQ(cgiMpInit(), 0); }),
+            "PROBLEM: cgiMpInit(): request body of 2000 bytes is larger than the limit of 1000 "
+            "bytes (cgiBodyLimitSet); nothing was read\n");
+  char c;
+  EXPECT_EQ(read(0, &c, 1), 1);  // standard input was left alone
+  EXPECT_NE(captureErr([] { cgiBodyLimitSet(-1); }), "");
+
+  cgiBodyLimitSet(32 << 20);
+  std::string text;
+  for (int i = 0; text.size() < (9u << 20); i++) text += "line " + std::to_string(i) + "\r\n";
+  std::string bytes(1 << 20, '\0');
+  for (size_t i = 0; i < bytes.size(); i++) bytes[i] = static_cast<char>(i * 7);
+  std::string body = part("name=\"big\"", text) +
+                     part("name=\"f\"; filename=\"b.bin\"", bytes, "application/octet-stream") +
+                     closing();
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  dup2(fds[0], 0);
+  close(fds[0]);
+  std::signal(SIGPIPE, SIG_IGN);
+  setenv("CONTENT_TYPE", "multipart/form-data", 1);
+  setenv("CONTENT_LENGTH", std::to_string(body.size()).c_str(), 1);
+  std::thread writer([&] {
+    for (size_t at = 0; at < body.size();) {
+      ssize_t n = write(fds[1], body.data() + at, body.size() - at);
+      if (n <= 0) break;
+      at += static_cast<size_t>(n);
+    }
+    close(fds[1]);
+  });
+  int initialised = cgiMpInit();
+  dup2(savedStdin_, 0);  // a reader that stopped early must not leave the writer blocked
+  writer.join();
+  ASSERT_EQ(initialised, 1);
+  std::string plain;
+  for (char ch : text)
+    if (ch != '\r') plain += ch;
+  const std::vector<Part> expected = {{"big", plain, "", ""},
+                                      {"f", bytes, "b.bin", "application/octet-stream"}};
+  EXPECT_TRUE(parts() == expected);
+  cgiMpReset();
+  EXPECT_TRUE(parts() == expected) << "read again after the pages were dropped";
+  cgiMpDeinit();
 }
 
 TEST_F(CgiMpTest, MisuseWithoutInit) {

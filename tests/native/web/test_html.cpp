@@ -71,6 +71,9 @@ TEST_F(HtmlTest, PopupSplitsPercentEscapesAndQuotesScriptText) {
   EXPECT_NE(button.find("window.open('x\\');alert(1);(\\'&quot;','w'"), std::string::npos)
       << button;
   EXPECT_EQ(button.rfind("<button name=\"w\" type=button onClick=\"", 0), 0u);
+  for (const char *url : {"javascript:alert(1)", "\tJAVA\nSCRIPT:alert(1)", "data:text/html,x"})
+    EXPECT_NE(captureErr([&] { EXPECT_EQ(html_getPopupLink(url, "t", "w", 0), nullptr); }), "")
+        << url;
   EXPECT_EQ(html_uniqueIntGet(), html_uniqueIntGet());
 }
 
@@ -91,16 +94,18 @@ TEST_F(HtmlTest, AppletMarkup) {
     html_appletTagOpen(f, "a.jar", "Main", 10, 20);
     html_appletParam("p", nullptr);
     html_appletParam("q", "v");
+    html_appletParam("r", "a&amp;b<'>");
     html_appletTagClose();
   });
-  EXPECT_EQ(
-      s,
-      "<object classid=\"clsid:8AD9C840-044E-11D1-B3E9-00805F499D93\" width=10 height=20>\n"
-      "<param name=code value=\"Main\">\n<param name=archive value=\"a.jar\">\n"
-      "<param name=\"p\" value=\"\">\n<param name=\"q\" value=\"v\">\n"
-      "<comment>\n<embed code=\"Main\" archive=\"a.jar\"\n"
-      "type=\"application/x-java-applet;version=1.6\"\nwidth=10 height=20\n"
-      "p=\"\"\nq=\"v\"\n><noembed>No Java support</noembed>\n</embed>\n</comment></object>\n");
+  EXPECT_EQ(s,
+            "<object classid=\"clsid:8AD9C840-044E-11D1-B3E9-00805F499D93\" width=10 height=20>\n"
+            "<param name=code value=\"Main\">\n<param name=archive value=\"a.jar\">\n"
+            "<param name=\"p\" value=\"\">\n<param name=\"q\" value=\"v\">\n"
+            "<param name=\"r\" value=\"a&amp;amp;b&lt;&#39;&gt;\">\n"
+            "<comment>\n<embed code=\"Main\" archive=\"a.jar\"\n"
+            "type=\"application/x-java-applet;version=1.6\"\nwidth=10 height=20\n"
+            "p=\"\"\nq=\"v\"\nr=\"a&amp;amp;b&lt;&#39;&gt;\"\n><noembed>No Java "
+            "support</noembed>\n</embed>\n</comment></object>\n");
 }
 
 TEST_F(HtmlTest, WebstartFile) {

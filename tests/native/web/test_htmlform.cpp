@@ -71,8 +71,23 @@ TEST_F(HtmlformTest, TextInputsAndTextareas) {
        "<input type=password name=x value=ab>", "<input type=password name=x value=\"\">"},
       {"x", [](Stringa p) { return htmlform_valueSet(p, "q", "x", "a\"><script>") ? "fail" : ""; },
        "<input type=text name=x>", "<input type=text name=x value=\"a&quot;&gt;&lt;script&gt;\">"},
+      {"x", [](Stringa p) { return htmlform_valueSet(p, "q", "x", "1") ? "fail" : ""; },
+       "<input title=\"a>b\" name=x>", "<input title=\"a>b\" name=x value=\"1\">"},
       {"x", [](Stringa p) { return htmlform_valueSet(p, "q", "x", "v") ? "fail" : ""; },
        "<input type=submit name=x value=\"Go\">", "<input type=submit name=x value=\"Go\">"},
+      // single-quoted values are values, and written values are safe in both quote kinds
+      {"x", [](Stringa p) { return htmlform_valueAdd(p, "q", "x", "c") ? "fail" : ""; },
+       "<input name='x' value='ab'>", "<input name='x' value='abc'>"},
+      {"x", [](Stringa p) { return htmlform_valueSet(p, "q", "x", "it's") ? "fail" : ""; },
+       "<input name=x value='a>b'>", "<input name=x value='it&#39;s'>"},
+      {"x",
+       [](Stringa p) {
+         return htmlform_valueAdd(p, "q", "x", " onfocus=alert(1)//") ? "fail" : "";
+       },
+       "<input title='type a value=here' name=x>",
+       "<input title='type a value=here' name=x value=\" onfocus=alert(1)//\">"},
+      {"x", [](Stringa p) { return htmlform_valueAdd(p, "q", "x", "'\"") ? "fail" : ""; },
+       "<input name=x value=a\"b>", "<input name=x value=\"a&quot;b&#39;&quot;\">"},
       {"t", [](Stringa p) { return htmlform_valueAdd(p, "q", "t", "b & c") ? "fail" : ""; },
        "<textarea name=t>a</TEXTAREA>", "<textarea name=t>ab &amp; c</TEXTAREA>"},
       {"t", [](Stringa p) { return htmlform_valueSet(p, "q", "t", "</textarea>") ? "fail" : ""; },

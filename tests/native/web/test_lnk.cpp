@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -70,6 +71,78 @@ TEST_F(LnkTest, Rendering) {
   EXPECT_EQ(toHtml("LINK=\"java\tscript:x;<b>t</b>\""), "&lt;b&gt;t&lt;/b&gt;");
   EXPECT_EQ(toHtml("LINK=\"http://h/;<img src=x>\""),
             "<a href=\"http://h/\">&lt;img src=x&gt;</a>");
+}
+
+// Targets that a browser reads as javascript: once it has decoded the
+// character references and dropped tabs and line breaks: no anchor.
+TEST_F(LnkTest, EncodedScriptTargetsGetNoAnchor) {
+  const char *targets[] = {
+      "java&#115;cript:alert(1)",       "java&#x73;cript:alert(1)",
+      "java&#0000115;cript:alert(1)",   "javascript&colon;alert(1)",
+      "java&Tab;script&colon;alert(1)", "java&NewLine;script&colon;alert(1)",
+      "JaVa&#x53;cRiPt&#x3A;alert(1)",  "java&#9;script:alert(1)",
+      "java&#115cript:alert(1)",        "&#106;avascript:alert(1)",
+      "data:text/html,<b>x</b>",        "vbscript:msgbox(1)",
+      "jav&unknown;ascript:alert(1)",   " javascript:alert(1)",
+  };
+  for (const char *target : targets) {
+    std::string text = "<<" + std::string(target) + ">>";
+    EXPECT_EQ(toHtml(text.c_str()).find("<a"), std::string::npos) << text;
+    if (std::strchr(target, ';')) continue;  // LINK="target;text" ends the target there
+    text = "LINK=\"" + std::string(target) + ";click\"";
+    EXPECT_EQ(toHtml(text.c_str()).find("<a"), std::string::npos) << text;
+  }
+  // what a browser reads as http, or as a relative link, stays a link
+  for (const char *target : {"&#104;ttp://h/x", "HTTP://h/x", "page.html?a=1&amp;b=2", "#top"}) {
+    std::string html = toHtml(("<<" + std::string(target) + ">>").c_str());
+    EXPECT_EQ(html, "<a href=\"" + std::string(target) + "\">" + target + "</a>");
+  }
+}
+
+// In HTML mode nothing inside a tag is linked, in any letter case and with
+// ">" inside quoted values; existing anchors keep their content.
+TEST_F(LnkTest, MarkupIsLeftAlone) {
+  const char *unchanged[] = {
+      "<div title=\"http://x/onfocus=alert`1`//\">t</div>",
+      "<A HREF=\"http://x/a\">http://x/a</A>",
+      "<p title='a>b http://x/ GO:1'>",
+      "<img alt=\"x\" src=http://x/i.png>",
+      "<!-- http://x/ --> <!--> <?x http://x/>",
+      "<textarea>http://x/</textarea><script>// http://x/</script>",
+      "<div title=\"http://x/",  // unterminated: the rest is inside the tag
+  };
+  for (const char *text : unchanged) EXPECT_EQ(toHtml(text), text);
+  EXPECT_EQ(toHtml("<b>GO:1</b> a < b GO:2"),
+            "<b><a href=\"http://amigo.geneontology.org/cgi-bin/amigo/term_details?term=GO:1\">"
+            "GO:1</a></b> a < b <a href=\"http://amigo.geneontology.org/cgi-bin/amigo/"
+            "term_details?term=GO:2\">GO:2</a>");
+}
+
+// The scanner and the renderer share one length limit; a failure leaves the
+// output empty and its message escaped.
+TEST_F(LnkTest, LongLinks) {
+  for (size_t length : {255, 256}) {
+    std::string url = "http://h/" + std::string(length - 9, 'x');
+    std::string html = toHtml(url.c_str());
+    EXPECT_EQ(html, "<a href=\"" + url + "\">" + url + "</a>") << length;
+  }
+  std::string longer = "http://h/" + std::string(300, 'x');
+  EXPECT_EQ(toHtml(longer.c_str()).find("<a href=\"" + longer.substr(0, 256) + "\">"), 0u);
+
+  const char *text = "x <script>";
+  Array links = lnk_textParse(text, 1);
+  TextLink tooLong = lnk_textLinkCreate((std::string(300, '<') + "script>").c_str(), 0, 3);
+  arrayPush(links, tooLong, TextLink);
+  std::string message = captureErr([&] { EXPECT_EQ(lnk_addURLs2text(links, text), nullptr); });
+  EXPECT_NE(message.find("at most 256"), std::string::npos) << message;
+  EXPECT_EQ(message.find('<'), std::string::npos) << message;
+  lnk_textLinksDestroy(links);
+
+  Stringa out = stringCreate(16);
+  stringCpy(out, "previous");
+  lnk_text2html(std::string(300, 'x').c_str(), out);
+  EXPECT_STREQ(stringText(out), std::string(300, 'x').c_str());
+  stringDestroy(out);
 }
 
 TEST_F(LnkTest, SwissProtNamesGetAccessions) {

@@ -71,13 +71,13 @@ TEST_F(PdTest, BodyShowsUserAndSignLink) {
   EXPECT_TRUE(has(out,
                   "<div class=vlx_menubarright><a "
                   "href='http://localhost/vlxgi/identwwwvlxgi?logout' class=vlx_header>Sign "
-                  "out</a>  | <a href=/a class=vlx_header>A</a> | <a href=/b "
+                  "out</a>  | <a href='/a' class=vlx_header>A</a> | <a href='/b' "
                   "class=vlx_header>B</a> &nbsp;&nbsp;&nbsp;&nbsp;</div>\n"))
       << out;
   EXPECT_TRUE(has(out, "<div class=vlx_headercenter>Results</div>"));
 
   out = captureOut([] { pd_body("", "[currently logging in or out]"); });
-  EXPECT_TRUE(has(out, "<div class=vlx_menubarright>  | <a href=/a")) << out;
+  EXPECT_TRUE(has(out, "<div class=vlx_menubarright>  | <a href='/a'")) << out;
 }
 
 TEST_F(PdTest, CloseWithAndWithoutFooter) {
@@ -95,6 +95,30 @@ TEST_F(PdTest, CloseWithAndWithoutFooter) {
                   "<a href='https://search.example.org/' target=techs><img "
                   "src='http://localhost/vlxcss/poweredByLucene.gif' width=85 height=30 "
                   "alt=poweredByLucene></a>\n</td></tr></table></div></body>\n</html>"));
+}
+
+// Request data in the head title and in link targets stays text and one
+// attribute value; script schemes are refused.
+TEST_F(PdTest, TitleAndLinkTargetsAreEscaped) {
+  EXPECT_TRUE(has(captureOut([] { pd_head("</title><script>alert(1)</script>"); }),
+                  "<title>&lt;/title&gt;&lt;script&gt;alert(1)&lt;/script&gt;</title>\n"));
+  pd_bodySetLink("search.cgi?q=a b onmouseover=alert(3)&x='y'", "S");
+  for (const char *bad : {"javascript:alert(1)", " JavaScript:alert(1)", "java\tscript:x",
+                          "data:text/html,x", "vbscript:x"}) {
+    EXPECT_NE(captureErr([&] { pd_bodySetLink(bad, "bad"); }), "") << bad;
+    EXPECT_NE(captureErr([&] { pd_badgeLinkSet("poweredByLucene", bad); }), "") << bad;
+  }
+  pd_badgeLinkSet("poweredByRdkit", "https://x/?a=1&b='2'");
+  std::string out = captureOut([] {
+    pd_body(nullptr, nullptr);
+    pd_bodyClose(1);
+  });
+  EXPECT_TRUE(has(out,
+                  "| <a href='search.cgi?q=a b onmouseover=alert(3)&amp;x=&#39;y&#39;' "
+                  "class=vlx_header>S</a> &nbsp;"))
+      << out;
+  EXPECT_TRUE(has(out, "<a href='https://x/?a=1&amp;b=&#39;2&#39;' target=techs>")) << out;
+  EXPECT_FALSE(has(out, "bad")) << out;
 }
 
 TEST_F(PdTest, SettingsRefuseUnusableValues) {

@@ -42,12 +42,15 @@ class WwwsessTest : public kelvo_test::BalancedTest {
     wwwsess_register_encrypt(wwwsession_identEncrypt);
     wwwsess_register_decrypt(wwwsession_identDecrypt);
     wwwsess_keySet(nullptr, 0);  // the default: no key
+    // Most cases look at the plain cookie format, which needs the opt-in.
+    wwwsess_allowInsecurePassThrough(1);
   }
   void TearDown() override {
     for (const char *name : {"HTTP_COOKIE", "HTTP_HOST", "HTTPS"}) unsetenv(name);
     kelvo::cgiResetState();
     warnReset();
     wwwsess_keySet(nullptr, 0);
+    wwwsess_allowInsecurePassThrough(0);
     BalancedTest::TearDown();
   }
 
@@ -134,6 +137,41 @@ TEST_F(WwwsessTest, WithKeyForgedOrForeignCookiesAreNoSession) {
   setenv("HTTP_COOKIE", cookieOf(static_cast<int32_t>(std::time(nullptr)), "admin", "x").c_str(),
          1);
   EXPECT_FALSE(check().found);
+}
+
+// Without a key and without the opt-in, the pass-through pair neither sends
+// a readable password nor accepts a cookie made by hand.
+TEST_F(WwwsessTest, PassThroughWithoutKeyIsRefused) {
+  wwwsess_allowInsecurePassThrough(0);
+  setenv("HTTP_HOST", "localhost", 1);
+  std::string out = captureErr([] { wwwsess_start("sess", "ann", "s3cretPW", 0); });
+  EXPECT_EQ(out.find("Set-Cookie"), std::string::npos) << out;
+  EXPECT_EQ(out.find("s3cretPW"), std::string::npos) << out;
+  EXPECT_NE(out.find("PROBLEM: wwwsess_bakeCookieValue: the pass-through cipher without a site "
+                     "key is refused"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(captureErr([] { EXPECT_EQ(wwwsess_fake("sess", "u", "p"), -1); }), "");
+
+  setenv("HTTP_COOKIE", cookieOf(static_cast<int32_t>(std::time(nullptr)), "admin", "").c_str(), 1);
+  EXPECT_NE(captureErr([this] { EXPECT_FALSE(check().found); }), "");
+
+  // with a key the pair is usable again, and the hand-made cookie still is no session
+  wwwsess_keySet(kKey, 16);
+  EXPECT_EQ(captureErr([this] { EXPECT_FALSE(check().found); }), "");
+  ASSERT_EQ(wwwsess_fake("sess", "u", "p"), 0);
+  EXPECT_TRUE(check().found);
+}
+
+TEST_F(WwwsessTest, LoginTimeInTheFutureIsNoSession) {
+  int32_t now = static_cast<int32_t>(std::time(nullptr));
+  for (int32_t ahead : {120, 86400 * 365}) {
+    setenv("HTTP_COOKIE", cookieOf(now + ahead, "ann", "pw").c_str(), 1);
+    Session s = check();
+    EXPECT_FALSE(s.found) << ahead;
+    EXPECT_EQ(s.age, 0);
+  }
+  EXPECT_EQ(warnCount("wwwsess_check", ""), 2);
 }
 
 TEST_F(WwwsessTest, StartAndLogoutSendTheCookieInTheHeader) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -184,6 +185,35 @@ TEST_F(XmlParserTest, EventsOfSmallDocuments) {
     EXPECT_EQ(run.warnings, "") << c.what;
     EXPECT_EQ(run.complete, 1) << c.what;
   }
+}
+
+// Many attributes, names repeated out of order: the list holds each name
+// once in strcmp order, with its values in document order. The second
+// element has other names, the third the same as the second.
+TEST_F(XmlParserTest, ManyAttributesWithRepeatedNames) {
+  std::string document = "<r>";
+  std::string expected = "[\n(r\n";
+  for (int element = 0; element < 3; ++element) {
+    std::map<std::string, std::vector<std::string>> byName;
+    document += "<e";
+    for (int i = 0; i < 3000; ++i) {
+      int k = element == 0 ? (i * 7919) % 1000 : 2000 + (i * 13) % 1500;
+      std::string name = "a" + std::to_string(k), value = std::to_string(i);
+      document += " " + name + "='" + value + "'";
+      byName[name].push_back(value);
+    }
+    document += "/>";
+    expected += "(e\n";
+    for (const auto &entry : byName)
+      for (const std::string &value : entry.second)
+        expected += "A" + entry.first + " " + value + "\n";
+    expected += ")e\n";
+  }
+  document += "</r>\n";
+  expected += ")r\n]\n";
+  Outcome run = parse(document);
+  EXPECT_EQ(run.events, expected);
+  EXPECT_EQ(run.complete, 1);
 }
 
 TEST_F(XmlParserTest, MalformedInputWarnsWithLineAndColumn) {
