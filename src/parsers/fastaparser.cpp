@@ -166,6 +166,7 @@ void Run::parse() {
 // today, "FASTA - ..." or "TFASTX compares ..." in older versions. Today's
 // reports repeat their command line before it.
 bool Run::findProgram() {
+  const int firstLine = ls_lineCountGet(ls_);
   const char *line;
   while ((line = ls_nextLine(ls_)) != nullptr) {
     if (startsWith(line, "# ") && !checkCommandLine(line)) return false;
@@ -181,6 +182,12 @@ bool Run::findProgram() {
       frameSide_ = FrameSide::kKeep;  // FASTA is decided by the query type
     return true;
   }
+  // Lines, but none of a program read here: a report of another program of
+  // the package (ggsearch36, glsearch36, lalign36 ...) or no report at all.
+  if (ls_lineCountGet(ls_) > firstLine)
+    die("quillonfastaparser: no program line of FASTA, FASTX/Y, TFASTX/Y, FASTF/S/M or SSEARCH "
+        "found (reports of other programs are not read) by line %d",
+        ls_lineCountGet(ls_));
   return false;
 }
 

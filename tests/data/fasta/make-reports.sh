@@ -107,3 +107,9 @@ run fasta-dna-E10.txt fasta36 -q -E 10 -k 0 q_nuc.fa nuc.fa
 run ssearch-E1000.txt ssearch36 -q -E 1000 -k 0 q_random.fa prot.fa
 run fastx-E1000.txt fastx36 -q -E 1000 -k 0 q_fastx.fa prot.fa
 run tfastx-E1000.txt tfastx36 -q -E 1000 -k 0 q_two.fa nuc.fa
+
+# Other programs of the package, whose reports the reader refuses: global and
+# glocal searches and local alignments of two sequences.
+run ggsearch.txt ggsearch36 -q -E 1000 -k 0 q_two.fa prot.fa
+run glsearch.txt glsearch36 -q -E 1000 -k 0 q_two.fa prot.fa
+run lalign.txt lalign36 -q q_random.fa q_two.fa

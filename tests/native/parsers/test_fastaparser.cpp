@@ -363,6 +363,21 @@ TEST_F(FastaParserTest, OtherLayoutsAreRefused) {
   }
 }
 
+// Programs of the package whose reports have other columns and alignments.
+TEST_F(FastaParserTest, ReportsOfOtherProgramsAreRefused) {
+  for (const char *file : {"ggsearch.txt", "glsearch.txt", "lalign.txt"}) {
+    SCOPED_TRACE(file);
+    std::string printed = runOnText(kelvo_test::readFile(fixturePath(file)));
+    EXPECT_TRUE(std::regex_match(
+        printed, std::regex("PROBLEM: quillonfastaparser: no program line of FASTA, FASTX/Y, "
+                            "TFASTX/Y, FASTF/S/M or SSEARCH found \\(reports of other programs "
+                            "are not read\\) by line \\d+\\n")))
+        << printed;
+    EXPECT_TRUE(log.events.empty());
+  }
+  EXPECT_EQ(runOnText(""), "");  // nothing to read, nothing to refuse
+}
+
 TEST_F(FastaParserTest, WithoutABeginCallbackOnlyTheFirstQueryIsRead) {
   pfp_register_begin(nullptr);
   std::string printed;
