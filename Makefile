@@ -21,7 +21,7 @@ DEMO_EXPECTED := examples/demo.expected
 # Debian packages the builds and tests need; `make deps` installs what is missing.
 DEB_PACKAGES := r-base-dev r-cran-testthat cmake g++ make libgtest-dev libbenchmark-dev \
   pkg-config binutils apache2 lighttpd curl libexpat1-dev libssl-dev chromium python3 time \
-  ncbi-blast+
+  ncbi-blast+ python3-rdkit openbabel
 
 .PHONY: all deps build native-check native-release native-asan rcheck rpkg rlib check demo \
   demo-check demo-expected install bench fuzz clean

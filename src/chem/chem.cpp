@@ -1,12 +1,15 @@
 // Chemistry: compound numbers, SD-file records and InChI strings.
 #include "kelvoUtils/chem.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "kelvoUtils/biurl.h"
+#include "kelvoUtils/cgi.h"
 #include "kelvoUtils/hlr.h"
 #include "kelvoUtils/log.h"
 #include "kelvoUtils/text.h"
@@ -117,6 +120,98 @@ bool twoNumbers(const char *line, int *a, int *b) {
   return true;
 }
 
+// Integers separated by blanks in text; false when anything else is there.
+bool integers(const char *text, std::vector<long> *out) {
+  out->clear();
+  for (const char *p = text;;) {
+    while (*p == ' ' || *p == '\t' || *p == '\r') p++;
+    if (!*p) return true;
+    char *end = nullptr;
+    long v = std::strtol(p, &end, 10);
+    if (end == p) return false;
+    out->push_back(v);
+    p = end;
+  }
+}
+
+// The atom number in the three columns at offset of a property line, or 0.
+int atomAt(const std::string &line, size_t offset, int atoms) {
+  std::vector<long> v;
+  if (line.size() <= offset || !integers(line.substr(offset, 3).c_str(), &v) || v.size() != 1 ||
+      v[0] < 1 || v[0] > atoms)
+    return 0;
+  return static_cast<int>(v[0]);
+}
+
+// Renumbers the atoms named in the property lines of a molfile after atoms
+// were removed (newNumber[k] is 0 for a removed atom k + 1): the lists of
+// atom-value pairs (charges, isotopes, radicals and the like) lose the
+// entries of removed atoms; an alias, value or atom list of a removed atom
+// is dropped. False, with the line in *refused and lines unchanged, for a
+// line that names atoms in a way not known here (S-groups, links,
+// abbreviations ...) or that does not read.
+bool renumberProperties(std::vector<std::string> &lines, const std::vector<int> &newNumber,
+                        std::string *refused) {
+  static const char *const pairLists[] = {"M  CHG", "M  ISO", "M  RAD", "M  SUB",
+                                          "M  RBC", "M  UNS", "M  APO", "M  RGP"};
+  const int atoms = static_cast<int>(newNumber.size());
+  std::vector<std::string> out;
+  std::vector<long> v;
+  for (size_t i = 0; i < lines.size(); i++) {
+    const std::string &line = lines[i];
+    auto starts = [&](const char *prefix) { return line.compare(0, 6, prefix) == 0; };
+    auto refuse = [&]() {
+      *refused = line.substr(0, 40);
+      return false;
+    };
+    if (starts("M  END")) {
+      out.insert(out.end(), lines.begin() + static_cast<long>(i), lines.end());
+      break;
+    }
+    bool pairList = false;
+    for (const char *prefix : pairLists) pairList = pairList || starts(prefix);
+    if (pairList) {
+      if (!integers(line.c_str() + 6, &v) || v.empty() || v[0] < 1 ||
+          v.size() != 1 + 2 * static_cast<size_t>(v[0]))
+        return refuse();
+      std::string entries;
+      int count = 0;
+      for (size_t k = 1; k < v.size(); k += 2) {
+        if (v[k] < 1 || v[k] > atoms) return refuse();
+        int atom = newNumber[v[k] - 1];
+        if (!atom) continue;
+        char entry[40];
+        std::snprintf(entry, sizeof entry, " %3d %3ld", atom, v[k + 1]);
+        entries += entry;
+        count++;
+      }
+      char head[16];
+      std::snprintf(head, sizeof head, "%3d", count);
+      if (count) out.push_back(line.substr(0, 6) + head + entries);
+    } else if (line.compare(0, 3, "A  ") == 0 || line.compare(0, 3, "V  ") == 0 ||
+               starts("M  ALS")) {
+      // an alias (its text on the next line), a value or an atom list
+      bool alias = line[0] == 'A';
+      size_t at = line[0] == 'M' ? 7 : 3;
+      int atom = atomAt(line, at, atoms);
+      if (!atom || (alias && i + 1 >= lines.size())) return refuse();
+      if (newNumber[atom - 1]) {
+        char number[16];
+        std::snprintf(number, sizeof number, "%3d", newNumber[atom - 1]);
+        out.push_back(line.substr(0, at) + number + line.substr(std::min(line.size(), at + 3)));
+        if (alias) out.push_back(lines[i + 1]);
+      }
+      if (alias) i++;
+    } else if (line.find_first_not_of(" \t\r") != std::string::npos) {
+      return refuse();
+    } else {
+      out.push_back(line);
+    }
+  }
+  lines.swap(out);
+  return true;
+}
+
 char *blockNext(BlockReader &r, bool record) {
   std::string &buf = r.buf;
   buf.clear();
@@ -142,6 +237,31 @@ bool writableName(const char *name, const char *bracket, FILE *f) {
   if ((name && std::strpbrk(name, "\r\n>")) || (bracket && std::strpbrk(bracket, "\r\n"))) {
     die("chem_sd_writeTagName: item name or bracket text with a line break or '>'");
     return false;
+  }
+  return true;
+}
+
+// A value that a reader would take apart is refused for caller: a blank line
+// ends the item, a line beginning with "$$$$" the record, and a line that
+// begins with "> " and holds "<" reads as the header of another item.
+bool writableValue(const char *value, const char *caller) {
+  if (!value) return true;
+  for (const char *line = value; *line;) {
+    const char *end = std::strchr(line, '\n');
+    std::string l(line, end ? static_cast<size_t>(end - line) : std::strlen(line));
+    const char *problem = nullptr;
+    if (isBlank(l))
+      problem = "an empty line";
+    else if (l.compare(0, 4, "$$$$") == 0)
+      problem = "a line beginning with \"$$$$\"";
+    else if (l.compare(0, 2, "> ") == 0 && l.find('<') != std::string::npos)
+      problem = "an item header line";
+    if (problem) {
+      die("%s: value with %s", caller, problem);
+      return false;
+    }
+    if (!end) break;
+    line = end + 1;
   }
   return true;
 }
@@ -185,10 +305,16 @@ int layerFlag(char type) {
       return 32;
     case 'f':
       return 64;
+    case 'r':
+      return 128;
     default:
       return 0;
   }
 }
+
+// The main formula and the formulas that open the fixed-H and the
+// reconnected layers: components separated by ".".
+bool isFormula(char type) { return type == ' ' || type == 'f' || type == 'r'; }
 
 }  // namespace
 
@@ -242,7 +368,9 @@ char *chem_zxno2html(const char *number) {
     return nullptr;
   }
   try {
-    zxnoHtmlBuf = number;
+    const char *escaped = html_encodeS(number);
+    if (!escaped) return nullptr;
+    zxnoHtmlBuf = escaped;  // not a number: shown as text
     if (*number && chem_zxnoNormalize(number, nullptr)) {
       std::string title = std::string("show chemical structure of ") + number;
       const char *html = biurl_build2Html("qex", number, title.c_str());
@@ -261,7 +389,17 @@ char *chem_zxno2url(const char *number) {
     return nullptr;
   }
   try {
-    zxnoUrlBuf = number;
+    // Not a number: every byte but letters, digits and "-._" percent-encoded,
+    // so that no text brings a scheme, host or path of its own into a link.
+    const char *encoded = cgiEncodeW(number);  // keeps ':' too
+    if (!encoded) return nullptr;
+    zxnoUrlBuf.clear();
+    for (const char *p = encoded; *p; p++) {
+      if (*p == ':')
+        zxnoUrlBuf += "%3A";
+      else
+        zxnoUrlBuf += *p;
+    }
     if (*number && chem_zxnoNormalize(number, nullptr)) {
       const char *url = biurl_build2("qex", number);
       if (url) zxnoUrlBuf = url;
@@ -358,51 +496,46 @@ void chem_sd_stripH(Texta mol) {
   if (!twoNumbers(textItem(mol, 3), &atoms, &bonds) || atoms < 0 || bonds < 0) return;
   if (static_cast<long long>(atoms) + bonds + 4 > mol->count) return;
   try {
+    char **line = &textItem(mol, 0);
     // newNumber[k]: the number of atom k + 1 after the removal, 0 for a hydrogen.
     std::vector<int> newNumber(atoms);
     int kept = 0;
     for (int k = 0; k < atoms; k++) {
-      const char *line = textItem(mol, 4 + k);
-      bool hydrogen = std::strlen(line) > 32 && line[31] == 'H' && line[32] == ' ';
+      const char *atom = line[4 + k];
+      bool hydrogen = std::strlen(atom) > 32 && atom[31] == 'H' && atom[32] == ' ';
       newNumber[k] = hydrogen ? 0 : ++kept;
     }
-    std::vector<std::string> newBonds;
-    std::vector<bool> bondKept(bonds);
+    std::vector<std::string> out(line, line + 4);  // the counts line is rewritten below
+    for (int k = 0; k < atoms; k++)
+      if (newNumber[k]) out.emplace_back(line[4 + k]);
+    int keptBonds = 0;
     for (int k = 0; k < bonds; k++) {
-      const char *line = textItem(mol, 4 + atoms + k);
+      const char *bond = line[4 + atoms + k];
       int first = 0, second = 0;
-      if (!twoNumbers(line, &first, &second) || first < 1 || first > atoms || second < 1 ||
+      if (!twoNumbers(bond, &first, &second) || first < 1 || first > atoms || second < 1 ||
           second > atoms)
         return;  // a bond to no atom: not a molfile to touch
-      bondKept[k] = newNumber[first - 1] && newNumber[second - 1];
-      if (!bondKept[k]) continue;
+      if (!newNumber[first - 1] || !newNumber[second - 1]) continue;
       char head[32];
       std::snprintf(head, sizeof head, "%3u%3u", static_cast<unsigned>(newNumber[first - 1]),
                     static_cast<unsigned>(newNumber[second - 1]));
-      newBonds.push_back(head + (std::strlen(line) > 6 ? std::string(line + 6) : std::string()));
+      out.push_back(head + (std::strlen(bond) > 6 ? std::string(bond + 6) : std::string()));
+      keptBonds++;
     }
-    const char *counts = textItem(mol, 3);
+    // The property lines name atoms by number too.
+    std::vector<std::string> properties(line + 4 + atoms + bonds, line + mol->count);
+    std::string refused;
+    if (kept < atoms && !renumberProperties(properties, newNumber, &refused)) {
+      warn("chem_sd_stripH: hydrogens kept: cannot renumber the atoms of the line '%s'",
+           refused.c_str());
+      return;
+    }
+    out.insert(out.end(), properties.begin(), properties.end());
     char head[32];
-    std::snprintf(head, sizeof head, "%3d%3d", kept, static_cast<int>(newBonds.size()));
-    strReplace(
-        &textItem(mol, 3),
-        (head + (std::strlen(counts) > 6 ? std::string(counts + 6) : std::string())).c_str());
-    size_t nextBond = 0;
-    for (int k = 0; k < bonds; k++) {
-      if (bondKept[k]) strReplace(&textItem(mol, 4 + atoms + k), newBonds[nextBond++].c_str());
-    }
-    // Take out the removed atom and bond lines, keeping the order of the rest.
-    int to = 4;
-    for (int from = 4; from < mol->count; from++) {
-      bool removed = (from < 4 + atoms && !newNumber[from - 4]) ||
-                     (from >= 4 + atoms && from < 4 + atoms + bonds && !bondKept[from - 4 - atoms]);
-      if (removed) {
-        hlr_free(textItem(mol, from));
-      } else {
-        textItem(mol, to++) = textItem(mol, from);
-      }
-    }
-    mol->count = to;
+    std::snprintf(head, sizeof head, "%3d%3d", kept, keptBonds);
+    out[3] = head + (out[3].size() > 6 ? out[3].substr(6) : std::string());
+    textClear(mol);
+    for (const std::string &l : out) textAdd(mol, l.c_str());
   } catch (...) {
     die("chem_sd_stripH: out of memory");
   }
@@ -483,7 +616,11 @@ void chem_sd_writeTagName(const char *name, const char *bracket, FILE *f) {
 }
 
 void chem_sd_writeValue_char(const char *value, FILE *f) {
-  if (f && value) std::fputs(value, f);
+  try {
+    if (f && value && writableValue(value, "chem_sd_writeValue_char")) std::fputs(value, f);
+  } catch (...) {
+    die("chem_sd_writeValue_char: out of memory");
+  }
 }
 
 void chem_sd_writeValue_double(double value, FILE *f) {
@@ -504,7 +641,13 @@ void chem_sd_writeFileSeparator(FILE *f) {
 
 void chem_sd_writeTagNameValue_char(const char *name, const char *value, const char *bracket,
                                     FILE *f) {
-  if (!writableName(name, bracket, f)) return;
+  try {
+    if (!writableName(name, bracket, f) || !writableValue(value, "chem_sd_writeTagNameValue_char"))
+      return;
+  } catch (...) {
+    die("chem_sd_writeTagNameValue_char: out of memory");
+    return;
+  }
   writeHeader(name, bracket, f);
   if (value) std::fputs(value, f);
   std::fputs("\n\n", f);
@@ -550,12 +693,12 @@ ChemInchiSplit chem_inchi_split(const char *name, const char *inchi) {
         continue;
       }
       ChemInchiLayer layer;
-      bool lettered = std::strchr("chpqbtmsif", part[0]) != nullptr;
+      bool lettered = std::strchr("chpqbtmsifr", part[0]) != nullptr;
       layer.type = lettered ? part[0] : ' ';
       std::string text = lettered ? part.substr(1) : part;
       layer.text = hlr_strdup(text.c_str());
       layer.parts = textCreate(4);
-      char sep = lettered ? ';' : '.';
+      char sep = isFormula(layer.type) ? '.' : ';';
       for (size_t p = 0; p <= text.size();) {
         size_t end = text.find(sep, p);
         if (end == std::string::npos) end = text.size();
@@ -604,22 +747,23 @@ char *chem_inchi_calcInchi(ChemInchiSplit split, int flags, int max) {
   if (max <= 0) max = 1000;
   try {
     std::string out = "InChI=1/";
-    // Layers after /i belong to the isotopic layer and those after /f to the
-    // fixed-hydrogen layer: they are taken only together with it.
-    int blockFlag = 0;
+    // Blocks: /r opens the reconnected structure, /f its fixed-H layer, /i
+    // its isotopic layer (within /f too). A layer is taken only with the
+    // flags of every block it lies in.
+    int rBlock = 0, fBlock = 0, iBlock = 0;
     for (int i = 0; i < split->layers->count; i++) {
       const ChemInchiLayer *layer = arrp(split->layers, i, ChemInchiLayer);
-      if (layer->type == 'i' || layer->type == 'f') blockFlag = layerFlag(layer->type);
-      if (!(flags & layerFlag(layer->type)) || (blockFlag && !(flags & blockFlag)) ||
-          layer->parts->count == 0)
-        continue;
-      bool formula = layer->type == ' ';
+      if (layer->type == 'r') rBlock = 128, fBlock = iBlock = 0;
+      if (layer->type == 'f') fBlock = 64, iBlock = 0;
+      if (layer->type == 'i') iBlock = 32;
+      int own = layerFlag(layer->type), needed = own | rBlock | fBlock | iBlock;
+      if (!own || (flags & needed) != needed || layer->parts->count == 0) continue;
       // A layer right after "InChI=1/" needs no slash of its own.
-      if (!formula && out.back() != '/') out += '/';
-      if (!formula) out += layer->type;
+      if (out.back() != '/') out += '/';
+      if (layer->type != ' ') out += layer->type;
       int n = layer->parts->count < max ? layer->parts->count : max;
       for (int k = 0; k < n; k++) {
-        if (k) out += formula ? '.' : ';';
+        if (k) out += isFormula(layer->type) ? '.' : ';';
         out += textItem(layer->parts, k);
       }
     }

@@ -36,9 +36,31 @@ struct Token {
   int type;
 };
 
+enum Rule { kAddRule, kMulRule, kPowRule, kCondRule };
+
 struct Node {
-  int first, last;  // token range
-  int depth;
+  Node() = default;
+  Node(const Node &) = delete;
+  Node &operator=(const Node &) = delete;
+  // A long chain of operators makes a tree as deep as the chain: taken apart
+  // without recursion.
+  ~Node() {
+    std::vector<std::unique_ptr<Node>> pending;
+    takeChildren(pending);
+    while (!pending.empty()) {
+      std::unique_ptr<Node> n = std::move(pending.back());
+      pending.pop_back();
+      n->takeChildren(pending);
+    }
+  }
+  void takeChildren(std::vector<std::unique_ptr<Node>> &to) {
+    for (std::unique_ptr<Node> *c : {&left, &right, &thenBranch, &elseBranch})
+      if (*c) to.push_back(std::move(*c));
+  }
+
+  int first, last;           // token range
+  int depth;                 // parenthesised groups around the range
+  Rule firstRule;            // the rules before it cannot split the range
   bool split = false;        // has an operator (else a leaf)
   bool conditional = false;  // comparison with then and else branches
   std::string op;
@@ -51,7 +73,9 @@ struct Variable {
   bool assigned;
 };
 
-// Deeper trees are refused: building and evaluating recurse once per level.
+// Deeper nesting of parenthesised groups (function arguments included) is
+// refused. A chain of operators at one level is no nesting: a sum of any
+// number of terms is fine.
 const int kMaxDepth = 2000;
 
 struct Evaluator {
@@ -313,8 +337,6 @@ bool substituteVariables() {
 
 // ---- tree ----
 
-enum Rule { kAddRule, kMulRule, kPowRule, kCondRule };
-
 void matchParentheses() {
   std::vector<int> open;
   ev.match.assign(ev.tokens.size(), -1);
@@ -334,11 +356,15 @@ int matchingClose(int i, int last) {
   return j >= 0 && j <= last ? j : -1;
 }
 
-void stripParentheses(int &first, int &last) {
+// True when it removed a pair.
+bool stripParentheses(int &first, int &last) {
+  bool stripped = false;
   while (last > first && isOpen(first) && matchingClose(first, last) == last) {
     ++first;
     --last;
+    stripped = true;
   }
+  return stripped;
 }
 
 // First token at parenthesis depth 0 (scanning forwards or backwards) that
@@ -364,29 +390,35 @@ int findAtTop(int first, int last, bool forwards, int type, const char *const *t
   return -1;
 }
 
-std::unique_ptr<Node> child(const Node &parent, int first, int last) {
+// A part of the parent's range. A part at the parent's level has no
+// operator of the rules before firstRule at its top level (the parent's scans
+// for them found none); its enclosing parentheses, stripped when it is
+// split, put it one level deeper.
+std::unique_ptr<Node> child(const Node &parent, int first, int last, Rule firstRule,
+                            int depth = -1) {
   std::unique_ptr<Node> n(new Node());
   n->first = first;
   n->last = last;
-  n->depth = parent.depth + 1;
+  n->depth = depth < 0 ? parent.depth : depth;
+  n->firstRule = firstRule;
   return n;
 }
 
-bool splitBinary(Node &n, int at) {
+bool splitBinary(Node &n, int at, Rule rule) {
   trace("in: ", n.first, n.last);
   trace("l:  ", n.first, at - 1);
   trace("r:  ", at + 1, n.last);
   n.split = true;
   n.op = ev.tokens[at].text;
-  n.left = child(n, n.first, at - 1);
-  n.right = child(n, at + 1, n.last);
+  n.left = child(n, n.first, at - 1, rule);
+  n.right = child(n, at + 1, n.last, rule);
   return true;
 }
 
 bool splitConditional(Node &n, int question, bool &status) {
   static const char *const colon[] = {":", nullptr};
   int condFirst = n.first, condLast = question - 1;
-  stripParentheses(condFirst, condLast);
+  int condDepth = stripParentheses(condFirst, condLast) ? n.depth + 1 : n.depth;
   int comparison = -1;
   for (int i = n.first; i < question && comparison < 0; ++i)
     if (ev.tokens[i].type == kOperator) comparison = i;
@@ -409,17 +441,16 @@ bool splitConditional(Node &n, int question, bool &status) {
   trace("else:  ", at + 1, n.last);
   n.split = n.conditional = true;
   n.op = ev.tokens[comparison].text;
-  n.left = child(n, condFirst, comparison - 1);
-  n.right = child(n, comparison + 1, condLast);
-  n.thenBranch = child(n, question + 1, at - 1);
-  n.elseBranch = child(n, at + 1, n.last);
+  n.left = child(n, condFirst, comparison - 1, kAddRule, condDepth);
+  n.right = child(n, comparison + 1, condLast, kAddRule, condDepth);
+  n.thenBranch = child(n, question + 1, at - 1, kCondRule);
+  n.elseBranch = child(n, at + 1, n.last, kCondRule);
   return true;
 }
 
-// Tries the rule on a leaf; true when it split.
+// Tries the rule on a leaf whose enclosing parentheses are stripped; true
+// when it split.
 bool splitLeaf(Node &n, Rule rule, bool &status) {
-  if (n.last <= n.first) return false;
-  stripParentheses(n.first, n.last);
   if (n.last <= n.first) return false;
   if (n.depth >= kMaxDepth) {
     die("eval_evaluate: expression nested too deeply");
@@ -433,7 +464,7 @@ bool splitLeaf(Node &n, Rule rule, bool &status) {
     trace("branch:  ", n.first + 1, n.last);
     n.split = true;
     n.op = ev.tokens[n.first].text;
-    n.left = child(n, n.first + 1, n.last);
+    n.left = child(n, n.first + 1, n.last, kAddRule);
     return true;
   }
   static const char *const add[] = {"+", "-", nullptr};
@@ -456,46 +487,57 @@ bool splitLeaf(Node &n, Rule rule, bool &status) {
       if (status && at >= 0) return splitConditional(n, at, status);
       return false;
   }
-  return status && at >= 0 && splitBinary(n, at);
+  return status && at >= 0 && splitBinary(n, at, rule);
 }
 
-bool applyRule(Node *n, Rule rule, bool &status) {
-  if (!n || !status) return false;
-  if (!n->split) return splitLeaf(*n, rule, status);
-  bool changed = false;
-  for (Node *c : {n->left.get(), n->right.get(), n->thenBranch.get(), n->elseBranch.get()})
-    changed = applyRule(c, rule, status) || changed;
-  return changed;
+void printTree(const Node *root) {
+  struct Item {
+    const Node *n;
+    int level;
+    const char *prefix;
+  };
+  std::vector<Item> pending = {{root, 0, ""}};
+  while (!pending.empty()) {
+    Item item = pending.back();
+    pending.pop_back();
+    const Node *n = item.n;
+    kelvo::errPrintf("%*s%s%s\n", 2 * item.level, "", item.prefix,
+                     n->split ? n->op.c_str() : rangeText(n->first, n->last).c_str());
+    const Item children[] = {{n->elseBranch.get(), item.level + 1, "e:"},
+                             {n->thenBranch.get(), item.level + 1, "t:"},
+                             {n->right.get(), item.level + 1, ""},
+                             {n->left.get(), item.level + 1, ""}};
+    for (const Item &c : children)
+      if (c.n) pending.push_back(c);
+  }
 }
 
-void printTree(const Node *n, int level, const char *prefix) {
-  if (!n) return;
-  kelvo::errPrintf("%*s%s%s\n", 2 * level, "", prefix,
-                   n->split ? n->op.c_str() : rangeText(n->first, n->last).c_str());
-  printTree(n->left.get(), level + 1, "");
-  printTree(n->right.get(), level + 1, "");
-  printTree(n->thenBranch.get(), level + 1, "t:");
-  printTree(n->elseBranch.get(), level + 1, "e:");
-}
-
+// Every range is split by the loosest rule that finds its operator ("+-",
+// then "*/", "^", "?"), until no range can be split; the ranges are taken
+// one after the other, each with its parts right after it.
 bool buildTree() {
   if (ev.debug) kelvo::errPrintf("Create tree\n");
   matchParentheses();
-  ev.root.reset(new Node());
-  ev.root->first = 0;
-  ev.root->last = static_cast<int>(ev.tokens.size()) - 1;
-  ev.root->depth = 0;
+  ev.root = child(Node(), 0, static_cast<int>(ev.tokens.size()) - 1, kAddRule, 0);
   bool status = true;
-  for (;;) {
-    bool changed =
-        applyRule(ev.root.get(), kAddRule, status) || applyRule(ev.root.get(), kMulRule, status) ||
-        applyRule(ev.root.get(), kPowRule, status) || applyRule(ev.root.get(), kCondRule, status);
-    if (!status) return false;
-    if (!changed) break;
+  std::vector<Node *> pending = {ev.root.get()};
+  while (!pending.empty()) {
+    Node *n = pending.back();
+    pending.pop_back();
+    if (n->last > n->first && stripParentheses(n->first, n->last)) {
+      n->depth++;
+      n->firstRule = kAddRule;
+    }
+    for (int rule = n->firstRule; rule <= kCondRule && !n->split; ++rule) {
+      splitLeaf(*n, static_cast<Rule>(rule), status);
+      if (!status) return false;
+    }
+    for (Node *c : {n->elseBranch.get(), n->thenBranch.get(), n->right.get(), n->left.get()})
+      if (c) pending.push_back(c);
   }
   if (ev.debug) {
     kelvo::errPrintf("\nTree:\n");
-    printTree(ev.root.get(), 0, "");
+    printTree(ev.root.get());
   }
   return true;
 }
@@ -509,74 +551,54 @@ const char *keep(double value) {
   return ev.results.back().c_str();
 }
 
-bool emptyRange(const Node *n) { return !n->split && n->last < n->first; }
+// The value of a leaf, or null after a message.
+const char *leafValue(const Node *n) {
+  if (n->last < n->first) {
+    die("eval_evaluate: operand missing");
+    return nullptr;
+  }
+  if (n->last > n->first) {
+    die("eval_evaluate: cannot evaluate '%s'", rangeText(n->first, n->last).c_str());
+    return nullptr;
+  }
+  return ev.tokens[n->first].text.c_str();
+}
 
-const char *evaluateNode(const Node *n) {
-  if (n->conditional) {
-    const char *a = evaluateNode(n->left.get());
-    const char *b = a ? evaluateNode(n->right.get()) : nullptr;
-    if (!b) return nullptr;
-    double x = std::atof(a), y = std::atof(b);
-    bool holds = false;
-    if (n->op == ">")
-      holds = x > y;
-    else if (n->op == ">=")
-      holds = x >= y;
-    else if (n->op == "<")
-      holds = x < y;
-    else if (n->op == "<=")
-      holds = x <= y;
-    else if (n->op == "==")
-      holds = x == y;
-    else if (n->op == "!=")
-      holds = x != y;
-    else
-      die("unexpected operator %s", n->op.c_str());
-    return evaluateNode(holds ? n->thenBranch.get() : n->elseBranch.get());
-  }
-  if (!n->split) {
-    if (n->last < n->first) {
-      die("eval_evaluate: operand missing");
-      return nullptr;
-    }
-    if (n->last > n->first) {
-      die("eval_evaluate: cannot evaluate '%s'", rangeText(n->first, n->last).c_str());
-      return nullptr;
-    }
-    return ev.tokens[n->first].text.c_str();
-  }
-  if (n->right) {
-    double x = 0;  // a leading + or - has nothing on its left
-    bool leadingSign = emptyRange(n->left.get()) && (n->op == "+" || n->op == "-");
-    if (!leadingSign) {
-      const char *a = evaluateNode(n->left.get());
-      if (!a) return nullptr;
-      x = std::atof(a);
-    }
-    const char *b = evaluateNode(n->right.get());
-    if (!b) return nullptr;
-    double y = std::atof(b), value = 0;
-    if (n->op == "+")
-      value = x + y;
-    else if (n->op == "-")
-      value = x - y;
-    else if (n->op == "*")
-      value = x * y;
-    else if (n->op == "/")
-      value = x / y;
-    else if (n->op == "%")
-      value = std::fmod(x, y);
-    else if (n->op == "^")
-      value = std::pow(x, y);
-    else
-      die("operation2:%s operation not defined", n->op.c_str());
-    return keep(value);
-  }
-  const char *a = evaluateNode(n->left.get());
-  if (!a) return nullptr;
+bool comparisonHolds(const std::string &op, const char *a, const char *b) {
+  double x = std::atof(a), y = std::atof(b);
+  if (op == ">") return x > y;
+  if (op == ">=") return x >= y;
+  if (op == "<") return x < y;
+  if (op == "<=") return x <= y;
+  if (op == "==") return x == y;
+  if (op == "!=") return x != y;
+  die("unexpected operator %s", op.c_str());
+  return false;
+}
+
+const char *binaryValue(const std::string &op, const char *a, const char *b) {
+  double x = a ? std::atof(a) : 0, y = std::atof(b), value = 0;
+  if (op == "+")
+    value = x + y;
+  else if (op == "-")
+    value = x - y;
+  else if (op == "*")
+    value = x * y;
+  else if (op == "/")
+    value = x / y;
+  else if (op == "%")
+    value = std::fmod(x, y);
+  else if (op == "^")
+    value = std::pow(x, y);
+  else
+    die("operation2:%s operation not defined", op.c_str());
+  return keep(value);
+}
+
+const char *functionValue(const std::string &op, const char *a) {
   double x = std::atof(a), value = 0;
   // A function name may carry the sign put in front of it.
-  std::string name = n->op;
+  std::string name = op;
   bool negate = !name.empty() && name[0] == '-';
   if (!name.empty() && (name[0] == '-' || name[0] == '+')) name.erase(0, 1);
   if (name == "log")
@@ -592,8 +614,66 @@ const char *evaluateNode(const Node *n) {
   else if (name == "tan")
     value = std::tan(x);
   else
-    die("operation1:%s operation not defined", n->op.c_str());
+    die("operation1:%s operation not defined", op.c_str());
   return keep(negate ? -value : value);
+}
+
+// Evaluates the tree without recursion, operands left to right; null after
+// a message.
+const char *evaluateTree(const Node *root) {
+  struct Frame {
+    const Node *n;
+    int stage;      // operands done so far
+    const char *a;  // the first operand's value
+  };
+  std::vector<Frame> frames = {{root, 0, nullptr}};
+  const char *value = nullptr;  // of the last node finished
+  while (!frames.empty()) {
+    Frame &f = frames.back();
+    const Node *n = f.n;
+    if (!n->split) {
+      value = leafValue(n);
+      if (!value) return nullptr;
+      frames.pop_back();
+      continue;
+    }
+    const Node *next = nullptr;
+    if (n->conditional) {
+      if (f.stage == 0) {
+        next = n->left.get();
+      } else if (f.stage == 1) {
+        f.a = value;
+        next = n->right.get();
+      } else if (f.stage == 2) {
+        next = comparisonHolds(n->op, f.a, value) ? n->thenBranch.get() : n->elseBranch.get();
+      }
+    } else if (n->right) {
+      // a leading + or - has nothing on its left
+      bool leadingSign =
+          !n->left->split && n->left->last < n->left->first && (n->op == "+" || n->op == "-");
+      if (f.stage == 0 && !leadingSign) {
+        next = n->left.get();
+      } else if (f.stage <= 1) {
+        f.a = f.stage == 1 ? value : nullptr;
+        f.stage = 1;
+        next = n->right.get();
+      } else {
+        value = binaryValue(n->op, f.a, value);
+      }
+    } else {
+      if (f.stage == 0)
+        next = n->left.get();
+      else
+        value = functionValue(n->op, value);
+    }
+    if (!next) {
+      frames.pop_back();
+      continue;
+    }
+    f.stage++;
+    frames.push_back({next, 0, nullptr});  // f is invalid from here
+  }
+  return value;
 }
 
 char *evaluate(char *expr) {
@@ -618,7 +698,7 @@ char *evaluate(char *expr) {
   }
   classify();
   if (!substituteVariables() || !buildTree()) return nullptr;
-  return const_cast<char *>(evaluateNode(ev.root.get()));
+  return const_cast<char *>(evaluateTree(ev.root.get()));
 }
 
 char *setVariable(const char *name, const char *expr) {

@@ -14,6 +14,7 @@
 #include "config/rdbu_internal.h"
 #include "frame/host_error.h"
 #include "kelvoUtils/arg.h"
+#include "kelvoUtils/cgi.h"
 #include "kelvoUtils/log.h"
 #include "kelvoUtils/stringa.h"
 
@@ -24,6 +25,10 @@ Stringa loginUser = nullptr;
 Stringa loginPassword = nullptr;
 Stringa loginDatabase = nullptr;
 bool firstLogin = true;
+// Set when gathering met a login file without a line. Inside R that ends
+// the gathering by an R error; in both builds the files after it are not
+// read and the login function is not called.
+bool emptyLoginFile = false;
 
 const int kLineSize = 200;  // at most 199 characters of the line are read
 
@@ -36,10 +41,24 @@ void setField(Stringa target, const char *field) {
   if (std::strcmp(field, "-") != 0) stringCpy(target, field);
 }
 
-// The first parameter of a command-line option, when the program declared
-// the option and it was given; else null.
+// Whether a web server runs the program. GATEWAY_INTERFACE and
+// REQUEST_METHOD are set by every server for a CGI program; the HTTP_
+// variables come from headers that a client may leave out.
+bool underCgi() {
+  return std::getenv("GATEWAY_INTERFACE") || std::getenv("REQUEST_METHOD") ||
+         std::getenv("SERVER_SOFTWARE") || cgiIsCGI();
+}
+
+// The first parameter of a login option, when the program declared the
+// option and it was given; else null. Under CGI a query string without "="
+// becomes the program's arguments, so there the options come from the web
+// client: they are not obeyed.
 const char *optionValue(const char *name) {
   if (!arg_isInit() || !kelvo::argIsDeclared(name) || !arg_present(name)) return nullptr;
+  if (underCgi()) {
+    warn("rdbu: option -%s ignored in a CGI program", name);
+    return nullptr;
+  }
   return arg_getPos(name, 1);
 }
 
@@ -66,12 +85,14 @@ int rdbuReadLoginFile(const char *path, Stringa user, Stringa password, Stringa 
   char line[kLineSize];
   if (!std::fgets(line, kLineSize, f)) {
     std::fclose(f);
+    emptyLoginFile = true;  // before the R error, which does not return
     hostError("fgets error.");
-    return 0;
+    return -1;
   }
   std::fclose(f);
   size_t length = std::strlen(line);
   if (length > 0 && line[length - 1] == '\n') line[--length] = '\0';
+  if (length > 0 && line[length - 1] == '\r') line[--length] = '\0';  // CR LF line ends
   char *slash = std::strchr(line, '/');
   char *at = std::strchr(line, '@');
   if (!slash || slash == line || !at || at <= slash + 1 || at[1] == '\0') {
@@ -86,6 +107,14 @@ int rdbuReadLoginFile(const char *path, Stringa user, Stringa password, Stringa 
   setField(database, at + 1);
   wipe(line, sizeof line);
   return 1;
+}
+
+void rdbuReset() {
+  stringDestroy(loginUser);
+  stringDestroy(loginPassword);
+  stringDestroy(loginDatabase);
+  firstLogin = true;
+  emptyLoginFile = false;
 }
 
 }  // namespace kelvo
@@ -104,12 +133,14 @@ void rdbu_initLoginInfo(const char *loginFile) {
   if (home) {
     char path[4096];  // on the stack: an R error leaves nothing allocated
     int n = std::snprintf(path, sizeof path, "%s/.login_db", home);
-    if (n > 0 && n < static_cast<int>(sizeof path))
-      kelvo::rdbuReadLoginFile(path, loginUser, loginPassword, loginDatabase);
+    if (n > 0 && n < static_cast<int>(sizeof path) &&
+        kelvo::rdbuReadLoginFile(path, loginUser, loginPassword, loginDatabase) < 0)
+      return;
   }
-  kelvo::rdbuReadLoginFile(".login_db", loginUser, loginPassword, loginDatabase);
-  if (loginFile && loginFile[0])
-    kelvo::rdbuReadLoginFile(loginFile, loginUser, loginPassword, loginDatabase);
+  if (kelvo::rdbuReadLoginFile(".login_db", loginUser, loginPassword, loginDatabase) < 0) return;
+  if (loginFile && loginFile[0] &&
+      kelvo::rdbuReadLoginFile(loginFile, loginUser, loginPassword, loginDatabase) < 0)
+    return;
   overrideFromOption(loginUser, "dbuser");
   overrideFromOption(loginPassword, "dbpassword");
   overrideFromOption(loginDatabase, "dbname");
@@ -127,10 +158,10 @@ void rdbu_loginFunc(RdbuLoginFunc login) {
     return;
   }
   if (firstLogin) {
+    firstLogin = false;  // also when the gathering ends in an R error
     rdbu_initLoginInfo(optionValue("dbfile"));
-    firstLogin = false;
   }
-  if (!loginUser) return;
+  if (!loginUser || emptyLoginFile) return;
   char *message =
       login(stringText(loginDatabase), nullptr, stringText(loginUser), stringText(loginPassword));
   if (!message) return;

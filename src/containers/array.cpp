@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "containers/array_internal.h"
-#include "kelvoUtils/hlr.h"
 #include "kelvoUtils/log.h"
 
 namespace {
@@ -49,7 +48,7 @@ inline size_t bytesOf(Array a, int elements) {
   return static_cast<size_t>(elements) * static_cast<size_t>(a->elementSize);
 }
 
-Array createArray(int capacity, int elementSize, bool counted) {
+Array createArray(int capacity, int elementSize) {
   if (elementSize <= 0) {
     die("negative size %d in uArrayCreate", elementSize);
     return nullptr;
@@ -71,8 +70,7 @@ Array createArray(int capacity, int elementSize, bool counted) {
   a->capacity = capacity;
   a->elementSize = elementSize;
   a->count = 0;
-  liveArrays++;
-  if (counted) hlr_allocCnt++;
+  liveArrays++;  // arrays keep their own count; hlr_allocCnt is not theirs
   return a;
 }
 
@@ -220,10 +218,6 @@ int findSorted(Array a, const void *key, int *pos, ArrayCompareFunc cmp) {
 
 namespace kelvo {
 
-Array arrayCreateUncounted(int capacity, int elementSize) {
-  return createArray(capacity, elementSize, false);
-}
-
 char *arrayElement(Array a, int index) {
   if (index < a->count) {
     if (index < 0) {
@@ -249,16 +243,13 @@ bool arrayGrowFor(Array a, int index) {
 
 extern "C" {
 
-Array uArrayCreate(int capacity, int elementSize) {
-  return createArray(capacity, elementSize, true);
-}
+Array uArrayCreate(int capacity, int elementSize) { return createArray(capacity, elementSize); }
 
 void uArrayDestroy(Array a) {
   if (!a) return;
   std::free(a->data);
   std::free(a);
   liveArrays--;
-  hlr_allocCnt--;
 }
 
 void arrayClear(Array a) {

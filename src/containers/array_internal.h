@@ -11,10 +11,6 @@
 
 namespace kelvo {
 
-// uArrayCreate without the hlr_allocCnt count, for module-owned buffers that
-// live for the process (they are no caller's leak).
-Array arrayCreateUncounted(int capacity, int elementSize);
-
 // Address of element index, growing the array as uArray does; null (after
 // the message) on failure, with the array unchanged.
 char *arrayElement(Array a, int index);

@@ -371,7 +371,7 @@ int formatAt(Stringa s, int offset, Formatter which, const char *format, va_list
 
 Stringa moduleBuffer(Stringa &buffer, int capacity) {
   if (!buffer) {
-    buffer = kelvo::arrayCreateUncounted(capacity, 1);
+    buffer = uArrayCreate(capacity, 1);
     if (buffer) makeEmpty(buffer);
   }
   return buffer;

@@ -491,12 +491,10 @@ void gr_hsv2rgb(GraphHsv *in, GraphRgb *out) {
     }
     return;
   }
-  if (in->h < 0 || in->h > 360) {
-    *out = GraphRgb{v, v, v};
-    return;
-  }
-  *out = GraphRgb{0, 0, 0};
-  warn("gr_hsv2rgb: s is 0, h > 0");
+  // Saturation 0 is the grey of value v whatever the hue; a hue given with
+  // it is worth a word, the 0 of a grey from gr_rgb2hsv (or NaN) is not.
+  *out = GraphRgb{v, v, v};
+  if (in->h > 0 && in->h <= 360) warn("gr_hsv2rgb: s is 0, h > 0");
 }
 
 }  // extern "C"

@@ -13,6 +13,8 @@
 //   s2                 5 ACGTACG-TTGACCATG     20
 //
 // An alignment is delivered when the next one begins and at the end of input.
+// The header's "# Align_format:" names the layout: pair and srspair are
+// read, the others refused.
 
 #include "kelvoUtils/alignparser.h"
 
@@ -200,7 +202,16 @@ int Run::parse() {
   const char *line;
   char word1[kNameMax + 1], word2[kNameMax + 1];
   while ((line = ls_nextLine(ls_)) != nullptr) {
-    if (startsWith(line, "# Matrix:")) {
+    if (startsWith(line, "# Align_format: ")) {
+      // Only the layouts of three-line blocks are read; the others (markx0
+      // to markx3, srs, fasta ...) would be misread.
+      if (std::sscanf(line + 16, "%99s", word1) == 1 && std::strcmp(word1, "pair") != 0 &&
+          std::strcmp(word1, "srspair") != 0) {
+        die("bap_run: alignment format %s is not read (only pair and srspair) in line %d", word1,
+            ls_lineCountGet(ls_));
+        return 0;
+      }
+    } else if (startsWith(line, "# Matrix:")) {
       if (std::strstr(line, "BLOSUM")) type_ = 0;
       if (std::strstr(line, "DNA")) type_ = 1;
     } else if (startsWith(line, "# Aligned_sequences:")) {

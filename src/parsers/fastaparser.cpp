@@ -25,13 +25,24 @@
 //   ...
 //     2>>>kvq_0002 ...   or   "670 residues in 3 query sequences"  -> alignment, subjectEnd, end
 //
+// The tabular layouts (-m 9, 9c, 9C, 9i) add columns to the best-scores list,
+// which its header names ("opt bits E(10)\t%_id  %_sim ..."), list a
+// subject's further alignments on "+-" lines, and frame the alignments of a
+// query with ">>>kvq_0001, 320 aa vs prot.fa library" and ">>><<<" (">>>///"
+// after the last query). With -d 0 no blank line ends the list. Layouts
+// whose alignments this reader does not know (-m 1's x/X marks, -m 10's
+// key:value lines and the others) are refused with a message, by the command
+// line that the report repeats on its first line where it does.
+//
 // A run stops at once when a callback returns 0 or a required line cannot be
 // read (stopped_); the helpers return false then.
 
 #include "kelvoUtils/fastaparser.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "kelvoUtils/log.h"
 #include "parsers/reportline.h"
@@ -73,10 +84,12 @@ class Run {
 
  private:
   bool findProgram();
+  bool checkCommandLine(const char *line);
   bool querySection();  // false: the run ends
   bool readQueryLine(const char *line);
   bool readLibrary();
-  bool bestScores();
+  bool bestScores(const char *header);
+  bool readColumnNames(const char *header);
   bool readScoreLine(const char *line);
   bool alignments();
   bool readSubjectHeader(const char *line);
@@ -104,12 +117,37 @@ class Run {
   std::string queryName_, queryType_, libraryName_, subjectName_, subjectType_;
   int queryLength_ = 0, subjectLength_ = 0;
   int queryFrame_ = 0, subjectFrame_ = 0;
+  // The columns of the best-scores list, by the names of its header: how
+  // many there are and where score, bit score and E-value stand (from 0).
+  size_t columnCount_ = 0, scoreColumn_ = 0, bitsColumn_ = 0, eValueColumn_ = 0;
+  // Whether the list has had a line with a subject, before its "+-" lines.
+  bool listedSubject_ = false;
   // Numbers of the current alignment's score line.
   float identity_ = 0;
   int overlap_ = 0, queryBegin_ = 0, queryEnd_ = 0, subjectBegin_ = 0, subjectEnd_ = 0;
   bool subjectOpen_ = false;    // subjectStart called, subjectEnd not yet
   bool alignmentOpen_ = false;  // a score line read, the alignment not yet delivered
 };
+
+bool endsWith(const char *line, const char *suffix) {
+  size_t n = std::strlen(line), m = std::strlen(suffix);
+  return n >= m && std::strcmp(line + n - m, suffix) == 0;
+}
+
+// ">>>kvq_0001, 320 aa vs prot.fa library": the heading of a query's
+// alignments in the tabular layouts.
+bool isAlignmentHeading(const char *line) {
+  return startsWith(line, ">>>") && contains(line, " vs ") && endsWith(line, " library");
+}
+
+// ">>><<<" ends a query's part of a tabular report, ">>>///" the last one.
+bool isQueryClose(const char *line) {
+  return startsWith(line, ">>><<<") || startsWith(line, ">>>///");
+}
+
+bool isQueryLine(const char *line) {
+  return contains(line, ">>>") && !isAlignmentHeading(line) && !isQueryClose(line);
+}
 
 bool isSectionEnd(const char *line) {
   return contains(line, ">>>") || contains(line, "residues in") ||
@@ -125,10 +163,13 @@ void Run::parse() {
 }
 
 // The line that names the program: "FASTA searches a protein or DNA ..."
-// today, "FASTA - ..." or "TFASTX compares ..." in older versions.
+// today, "FASTA - ..." or "TFASTX compares ..." in older versions. Today's
+// reports repeat their command line before it.
 bool Run::findProgram() {
+  const int firstLine = ls_lineCountGet(ls_);
   const char *line;
   while ((line = ls_nextLine(ls_)) != nullptr) {
+    if (startsWith(line, "# ") && !checkCommandLine(line)) return false;
     if (!startsWith(line, "FAST") && !startsWith(line, "TFAST") && !startsWith(line, "SSEARCH"))
       continue;
     baseProgName_ = wordAt(line, kProgNameMax);
@@ -141,7 +182,44 @@ bool Run::findProgram() {
       frameSide_ = FrameSide::kKeep;  // FASTA is decided by the query type
     return true;
   }
+  // Lines, but none of a program read here: a report of another program of
+  // the package (ggsearch36, glsearch36, lalign36 ...) or no report at all.
+  if (ls_lineCountGet(ls_) > firstLine)
+    die("quillonfastaparser: no program line of FASTA, FASTX/Y, TFASTX/Y, FASTF/S/M or SSEARCH "
+        "found (reports of other programs are not read) by line %d",
+        ls_lineCountGet(ls_));
   return false;
+}
+
+// "# fasta36 -q -m 9c q.fa lib.fa": every layout chosen with -m must be one
+// whose alignments this reader knows (0, the default, and the tabular 9, 9c,
+// 9C and 9i, which change the best-scores list only). "F..." sends a layout
+// to a file of its own and leaves this report as it is.
+bool Run::checkCommandLine(const char *line) {
+  std::vector<std::string> words = wordsOf(line + 2);
+  for (size_t i = 0; i < words.size(); i++) {
+    std::string value;
+    if (words[i] == "-m" && i + 1 < words.size())
+      value = words[++i];
+    else if (words[i].compare(0, 2, "-m") == 0 && words[i].size() > 2)
+      value = words[i].substr(2);
+    else
+      continue;
+    if (value[0] == 'F') continue;
+    for (size_t from = 0; from <= value.size();) {
+      size_t comma = value.find(',', from);
+      if (comma == std::string::npos) comma = value.size();
+      std::string layout = value.substr(from, comma - from);
+      from = comma + 1;
+      if (layout == "0" || layout == "9" || layout == "9c" || layout == "9C" || layout == "9i")
+        continue;
+      die("quillonfastaparser: layout -m %s is not read (only -m 0, 9, 9c, 9C and 9i) in line %d",
+          layout.c_str(), ls_lineCountGet(ls_));
+      stopped_ = true;
+      return false;
+    }
+  }
+  return true;
 }
 
 // One query: its header, the best-scores list and the alignments. Returns
@@ -152,7 +230,7 @@ bool Run::querySection() {
   matchLine.clear();
   subjectOpen_ = alignmentOpen_ = false;
   const char *line;
-  while ((line = ls_nextLine(ls_)) != nullptr && !contains(line, ">>>")) {
+  while ((line = ls_nextLine(ls_)) != nullptr && !isQueryLine(line)) {
   }
   if (line == nullptr || !readQueryLine(line) || !readLibrary()) return false;
 
@@ -164,7 +242,7 @@ bool Run::querySection() {
     if (!noHits()) return false;
     return callbacks.begin != nullptr && line != nullptr;
   }
-  if (!bestScores() || !alignments()) return false;
+  if (!bestScores(line) || !alignments()) return false;
   if (callbacks.end && !answer(callbacks.end())) return false;
   return callbacks.begin != nullptr;
 }
@@ -216,26 +294,73 @@ bool Run::noHits() {
   return !callbacks.end || answer(callbacks.end());
 }
 
-bool Run::bestScores() {
+// The list runs to a blank line; with -d 0 the next query's line, or the
+// ">>><<<" that closes the query, follows it at once.
+bool Run::bestScores(const char *header) {
+  if (!readColumnNames(header)) return false;
+  listedSubject_ = false;
   const char *line;
   while ((line = ls_nextLine(ls_)) != nullptr && line[0] != '\0') {
+    if (contains(line, ">>>") || isSubjectHeader(line)) {
+      ls_back(ls_, 1);
+      break;
+    }
     if (!readScoreLine(line)) return false;
   }
   return true;
 }
 
+// "The best scores are:        opt bits E(10)": the score is the column
+// before "bits" ("opt", "s-w", "n-w"; tfastx writes "initn" before it), the
+// E-value the one after it. The tabular layouts name further columns.
+bool Run::readColumnNames(const char *header) {
+  std::vector<std::string> names = wordsOf(header + std::strlen("The best scores are:"));
+  auto bits = std::find(names.begin(), names.end(), "bits");
+  if (bits == names.begin() || bits == names.end() || bits + 1 == names.end() ||
+      (*(bits + 1))[0] != 'E')
+    return fail("quillonfastaparser: no score, bits and E() columns named in line %d");
+  columnCount_ = names.size();
+  bitsColumn_ = static_cast<size_t>(bits - names.begin());
+  scoreColumn_ = bitsColumn_ - 1;
+  eValueColumn_ = bitsColumn_ + 1;
+  return true;
+}
+
 // "kvn_0001 rel      ( 800) [f] 2874 783.7 0": identifier, description up to
-// the last '(', the length in brackets, an optional frame, then the scores.
-// Older versions write score, bit score and E-value; tfastx/tfasty today put
-// initn before them, so the last three numbers are taken.
+// the last '(', the length in brackets, an optional frame, then one value
+// per column of the header.
+//
+// "+-     786 185.8 8.6e-51 ...", which the tabular layouts write for a
+// further alignment with the subject of the line before, gives no summary
+// of its own: a list gives the same events in every layout, one per line
+// with a subject, and the alignment itself follows as the subject's next.
 bool Run::readScoreLine(const char *line) {
-  const char *open = std::strrchr(line, '(');
-  if (open == nullptr) return fail("quillonfastaparser: end of description not found in line %d");
-  const char *close = std::strrchr(open, ')');
-  if (close == nullptr) return fail("quillonfastaparser: last parenthesis not found in line %d");
+  std::string id, description;
+  const char *p;
+  bool further = startsWith(line, "+-");
+  if (further) {
+    if (!listedSubject_) return fail("quillonfastaparser: end of description not found in line %d");
+    p = line + 2;
+  } else {
+    const char *open = std::strrchr(line, '(');
+    if (open == nullptr) return fail("quillonfastaparser: end of description not found in line %d");
+    const char *close = std::strrchr(open, ')');
+    if (close == nullptr) return fail("quillonfastaparser: last parenthesis not found in line %d");
+    p = close + 1;
+    // Identifier and description, the latter without the blanks before '('.
+    const char *idEnd = wordEnd(line);
+    if (idEnd > open) idEnd = open;
+    id.assign(line, static_cast<size_t>(idEnd - line));
+    if (isBlank(*idEnd)) {
+      const char *descEnd = open;
+      while (descEnd > idEnd + 1 && isBlank(descEnd[-1])) descEnd--;
+      if (descEnd > idEnd + 1)
+        description.assign(idEnd + 1, static_cast<size_t>(descEnd - idEnd - 1));
+    }
+  }
 
   int bracket = 0;
-  const char *p = skipBlanks(close + 1);
+  p = skipBlanks(p);
   if (*p == '[') {
     if (isDigit(p[1]) || p[1] == '-' || p[1] == '+') {
       p = readInt(p + 1, &bracket);
@@ -251,43 +376,14 @@ bool Run::readScoreLine(const char *line) {
       return fail("quillonfastaparser: could not parse scores in line %d");
     p++;
   }
-  double numbers[3] = {0, 0, 0};
-  int count = 0;
-  const char *q = skipBlanks(p);
-  while (*q != '\0') {
-    double value;
-    const char *end = readDouble(q, &value);
-    if (end == nullptr || (*end != '\0' && !isBlank(*end)))
-      return fail("quillonfastaparser: could not parse scores in line %d");
-    numbers[0] = numbers[1];
-    numbers[1] = numbers[2];
-    numbers[2] = value;
-    count++;
-    q = skipBlanks(end);
-  }
+  std::vector<std::string> values = wordsOf(p);
   int score = 0;
-  if (count < 3 || readInt(p, &score) == nullptr)
+  double bits = 0, eValue = 0;
+  if (values.size() != columnCount_ || !wholeInt(values[scoreColumn_], &score) ||
+      !wholeDouble(values[bitsColumn_], &bits) || !wholeDouble(values[eValueColumn_], &eValue))
     return fail("quillonfastaparser: could not parse scores in line %d");
-  if (count > 3) {  // the score is the third number from the end
-    const char *s = skipBlanks(p);
-    for (int skip = count - 3; skip > 0; skip--) s = skipBlanks(wordEnd(s));
-    if (readInt(s, &score) == nullptr)
-      return fail("quillonfastaparser: could not parse scores in line %d");
-  }
-  float bitScore = static_cast<float>(numbers[1]);
-  double eValue = numbers[2];
-
-  // Identifier and description, the latter without the blanks before '('.
-  const char *idEnd = wordEnd(line);
-  if (idEnd > open) idEnd = open;
-  std::string id(line, static_cast<size_t>(idEnd - line));
-  std::string description;
-  if (isBlank(*idEnd)) {
-    const char *descEnd = open;
-    while (descEnd > idEnd + 1 && isBlank(descEnd[-1])) descEnd--;
-    if (descEnd > idEnd + 1)
-      description.assign(idEnd + 1, static_cast<size_t>(descEnd - idEnd - 1));
-  }
+  if (further) return true;
+  listedSubject_ = true;
 
   switch (frameSide_) {
     case FrameSide::kQueryAndSubject:
@@ -310,7 +406,7 @@ bool Run::readScoreLine(const char *line) {
   }
   return !callbacks.summary ||
          answer(callbacks.summary(id.c_str(), description.c_str(), queryFrame_, subjectFrame_,
-                                  score, bitScore, eValue));
+                                  score, static_cast<float>(bits), eValue));
 }
 
 // The alignments of the query, up to the next query or the closing
@@ -324,9 +420,12 @@ bool Run::alignments() {
       // Another alignment with the same subject.
       if (!closeAlignment()) return false;
       if (subjectOpen_ && !readAlignmentScores()) return false;
+    } else if (isAlignmentHeading(line)) {
+    } else if (startsWith(line, "; ")) {
+      return fail("quillonfastaparser: the key:value layout (-m 10) is not read in line %d");
     } else if (isSectionEnd(line)) {
       if (!closeSubject()) return false;
-      if (contains(line, ">>>")) ls_back(ls_, 1);
+      if (contains(line, ">>>") && !isQueryClose(line)) ls_back(ls_, 1);
       return true;
     } else if (isBlank(line[0])) {
       if (!readBlock()) return false;
@@ -430,6 +529,14 @@ bool Run::readBlock() {
       // No match line: the lower ruler of a block with the query alone.
     } else if (isBlank(line[0])) {
       match = line;
+      size_t other = match.find_first_not_of(" :.");
+      if (other != std::string::npos) {
+        die("quillonfastaparser: alignment mark '%c' of another layout (only -m 0 marks are "
+            "read) in line %d",
+            match[other], ls_lineCountGet(ls_));
+        stopped_ = true;
+        return false;
+      }
       if ((line = ls_nextLine(ls_)) != nullptr) {
         if (line[0] != '\0' && !isBlank(line[0])) {
           subject = line;
@@ -472,16 +579,19 @@ void Run::skipParagraph() {
   }
 }
 
-// Delivers the pending alignment, cut to the marked columns of the match line.
+// Delivers the pending alignment, cut to the marked columns of the match
+// line. An alignment without marks cannot be placed: its layout marks
+// identities some other way.
 bool Run::closeAlignment() {
   if (!alignmentOpen_) return true;
   alignmentOpen_ = false;
-  if (!callbacks.alignment || queryAlignment.find_first_not_of(' ') == std::string::npos)
-    return true;
+  if (queryAlignment.find_first_not_of(' ') == std::string::npos) return true;
   size_t last = matchLine.find_last_not_of(' ');
+  if (last == std::string::npos)
+    return fail("quillonfastaparser: alignment without marks before line %d");
+  if (!callbacks.alignment) return true;
   size_t first = matchLine.find_first_not_of(' ');
-  size_t length = last == std::string::npos ? 0 : last + 1 - first;
-  if (last == std::string::npos) first = 0;
+  size_t length = last + 1 - first;
   std::string query = queryAlignment.substr(first, length);
   std::string subject = subjectAlignment.substr(first, length);
   std::string match = matchLine.substr(first, length);

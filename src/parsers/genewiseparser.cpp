@@ -13,6 +13,11 @@
 // A digit in the fourth line marks a frameshift; a '!' in the translation a
 // codon that could not be translated. On the reverse strand the positions are
 // negative and the introns' ends lie below their starts.
+//
+// Lines of blanks alone may separate blocks, and the 623L and 2193 layouts
+// put a banner "Alignment N Score ... (Bits)" above each alignment; 623L
+// writes several alignments into one section. -both writes a section per
+// strand, and -genes, -gff and the like add their own sections after "//".
 
 #include "kelvoUtils/genewiseparser.h"
 
@@ -23,7 +28,7 @@
 #include <string>
 
 #include "kelvoUtils/log.h"
-#include "parsers/reportrun.h"
+#include "parsers/reportline.h"
 
 namespace {
 
@@ -39,10 +44,19 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Column after "name number " on a first-block line; 0 without that form.
 size_t sequenceColumn(const char *line, int *number) {
-  char name[100];
-  int consumed = 0;
-  if (std::sscanf(line, "%99s %d%n", name, number, &consumed) != 2) return 0;
-  return static_cast<size_t>(consumed) + 1;
+  const char *p = kelvo::report::wordEnd(kelvo::report::skipBlanks(line));
+  if (p == line) return 0;
+  p = kelvo::report::readInt(p, number);
+  return p == nullptr ? 0 : static_cast<size_t>(p - line) + 1;
+}
+
+bool isBlankLine(const char *line) { return *kelvo::report::skipBlanks(line) == '\0'; }
+
+// "                     Alignment 2 Score 119.48 (Bits)": the banner above
+// each alignment of the local (623L) and 2193 layouts.
+bool isBanner(const char *line) {
+  const char *p = kelvo::report::skipBlanks(line);
+  return std::strncmp(p, "Alignment ", 10) == 0 && std::strstr(p, " Score ") != nullptr;
 }
 
 class Run {
@@ -51,7 +65,9 @@ class Run {
   int parse();
 
  private:
-  bool readAlignment();
+  bool readSection();
+  bool addBlock(std::string (&block)[6]);
+  bool finishAlignment();
   bool walk();
   bool exon(size_t from, size_t to);
   bool intron(size_t from, size_t to);
@@ -66,50 +82,78 @@ class Run {
 
   LineStream ls_;
   int result_ = 1;
+  // The alignment being read: its joined rows, the column where the
+  // residues start (0 before the first block) and its first numbers.
   std::string rows_[6];
+  size_t column_ = 0;
   int proteinStart_ = 0, dnaStart_ = 0;
   int proteinPosition_ = 0, phase_ = 0, deliveredDna_ = 0, nextDnaStart_ = 0;
 };
 
-// Reads the blocks into rows_; false on a malformed first block.
-bool Run::readAlignment() {
+// Adds one block of six lines to the alignment; false on a malformed first
+// block.
+bool Run::addBlock(std::string (&block)[6]) {
+  if (column_ == 0) {
+    size_t dnaColumn = sequenceColumn(block[3].c_str(), &dnaStart_);
+    column_ = sequenceColumn(block[0].c_str(), &proteinStart_);
+    if (column_ == 0 || column_ != dnaColumn) {
+      die("Format inconsistencies in lines\n%s\nand\n%s", block[0].c_str(), block[3].c_str());
+      return failed();
+    }
+  }
+  // The six segments, padded to one width and cut after the last column
+  // that is not blank in all of them.
+  size_t width = 0;
+  for (std::string &row : block) {
+    row = row.size() > column_ ? row.substr(column_) : std::string();
+    size_t used = row.find_last_not_of(' ');
+    if (used != std::string::npos && used + 1 > width) width = used + 1;
+  }
+  for (int i = 0; i < 6; i++) {
+    block[i].resize(width, ' ');
+    rows_[i] += block[i];
+  }
+  return true;
+}
+
+// Walks the alignment read so far, if any, and starts the next one afresh.
+bool Run::finishAlignment() {
+  bool go = rows_[0].empty() || walk();
+  for (std::string &row : rows_) row.clear();
+  column_ = 0;
+  proteinStart_ = dnaStart_ = 0;
+  phase_ = deliveredDna_ = 0;
+  return go;
+}
+
+// One output section: the lines after "See WWW help for more info" up to
+// "//". Blocks are six lines; blank lines (also lines of blanks alone) lie
+// between them, and a banner "Alignment N Score ..." begins each further
+// alignment of a section. Returns false when the run ends.
+bool Run::readSection() {
   const char *line;
   while ((line = ls_nextLine(ls_)) != nullptr &&
          std::strncmp(line, "See WWW help for more info", 26) != 0) {
   }
-  if (line == nullptr) return true;
-  size_t column = 0;
-  bool first = true;
+  if (line == nullptr) return false;
   std::string block[6];
   int filled = 0;
   while ((line = ls_nextLine(ls_)) != nullptr && std::strncmp(line, "//", 2) != 0) {
-    if (line[0] == '\0') continue;
+    if (isBlankLine(line)) continue;
+    if (filled == 0 && isBanner(line)) {
+      if (!finishAlignment()) return false;
+      continue;
+    }
     block[filled++] = line;
     if (filled < 6) continue;
     filled = 0;
-    if (first) {
-      size_t dnaColumn = sequenceColumn(block[3].c_str(), &dnaStart_);
-      column = sequenceColumn(block[0].c_str(), &proteinStart_);
-      if (column == 0 || column != dnaColumn) {
-        die("Format inconsistencies in lines\n%s\nand\n%s", block[0].c_str(), block[3].c_str());
-        return false;
-      }
-      first = false;
-    }
-    // The six segments, padded to one width and cut after the last column
-    // that is not blank in all of them.
-    size_t width = 0;
-    for (std::string &row : block) {
-      row = row.size() > column ? row.substr(column) : std::string();
-      size_t used = row.find_last_not_of(' ');
-      if (used != std::string::npos && used + 1 > width) width = used + 1;
-    }
-    for (int i = 0; i < 6; i++) {
-      block[i].resize(width, ' ');
-      rows_[i] += block[i];
-    }
+    if (!addBlock(block)) return false;
   }
-  return true;
+  if (filled != 0) {
+    die("wp_run: alignment block of %d lines before line %d", filled, ls_lineCountGet(ls_));
+    return failed();
+  }
+  return finishAlignment() && line != nullptr;
 }
 
 // Delivers the exon in columns [from, to).
@@ -223,9 +267,8 @@ bool Run::walk() {
 }
 
 int Run::parse() {
-  if (!readAlignment()) return 0;
-  if (rows_[0].empty()) return result_;
-  walk();
+  while (readSection()) {
+  }
   return result_;
 }
 

@@ -36,15 +36,19 @@ struct Pattern {
 FupHitFunc hitFunc = nullptr;
 std::vector<Pattern> patterns;
 
-// Word numbers (1-based) of a hit row; 0: no such word.
+// Word numbers (1-based) of a hit row; 0: no such word. The rows are read
+// in each program's default report format, whose table has the header
+// given; other formats (-rformat) are refused.
 struct Columns {
   const char *program;
   size_t strand, name, mismatch, text;
+  const char *format, *header;
 };
 constexpr Columns kPrograms[] = {
-    {"fuzznuc", 3, 4, 5, 6},
-    {"fuzzpro", 0, 3, 4, 5},
-    {"fuzztran", 3, 5, 6, 10},
+    {"fuzznuc", 3, 4, 5, 6, "seqtable", "Start End Strand Pattern Mismatch Sequence"},
+    {"fuzzpro", 0, 3, 4, 5, "seqtable", "Start End Pattern Mismatch Sequence"},
+    {"fuzztran", 3, 5, 6, 10, "table",
+     "Start End Strand Score Pattern Mismatch Frame PStart PEnd Translation"},
 };
 
 bool startsWith(const char *line, const char *prefix) {
@@ -112,7 +116,21 @@ int Run::parse() {
         patterns.push_back({word(row, 2), std::atoi(word(row, 3).c_str()), word(row, 4)});
       }
       if (line == nullptr) break;
+    } else if (startsWith(line, "# Report_format: ")) {
+      std::vector<std::string> format = words(line + 17);
+      if (format.empty() || format[0] != columns_.format) {
+        die("fup_run: report format %s of %s is not read (only %s) in line %d",
+            format.empty() ? "" : format[0].c_str(), columns_.program, columns_.format,
+            ls_lineCountGet(ls_));
+        return 0;
+      }
     } else if (startsWith(line, "  Start     End")) {
+      std::vector<std::string> header = words(line), expected = words(columns_.header);
+      if (header != expected) {
+        die("fup_run: table columns in line %d are not those of %s (%s)", ls_lineCountGet(ls_),
+            columns_.program, columns_.header);
+        return 0;
+      }
       while ((line = ls_nextLine(ls_)) != nullptr && line[0] != '\0')
         if (!hit(line)) return 0;
       if (line == nullptr) break;
@@ -137,7 +155,12 @@ int fup_run(LineStream stream) {
     const char *line;
     while ((line = ls_nextLine(ls)) != nullptr && !startsWith(line, "# Program: ")) {
     }
-    if (line == nullptr) return 1;
+    // Without its header the file is no report of these programs (their GFF
+    // output, for one), and its hits would go unread.
+    if (line == nullptr) {
+      die("fup_run: no \"# Program:\" line: not a fuzznuc, fuzzpro or fuzztran report");
+      return 0;
+    }
     for (const Columns &columns : kPrograms)
       if (std::strncmp(line + 11, columns.program, std::strlen(columns.program)) == 0)
         return Run(ls, columns).parse();

@@ -16,16 +16,18 @@
 
 #include "kelvoUtils/phraplightparser.h"
 
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "kelvoUtils/log.h"
-#include "parsers/reportrun.h"
+#include "parsers/reportline.h"
 
 namespace {
+
+using kelvo::report::startsWith;
+using kelvo::report::wholeInt;
 
 struct Read {
   std::string name;
@@ -43,10 +45,6 @@ std::unordered_map<std::string, size_t> readIndex;
 void clearReads() {
   reads.clear();
   readIndex.clear();
-}
-
-bool startsWith(const char *line, const char *prefix) {
-  return std::strncmp(line, prefix, std::strlen(prefix)) == 0;
 }
 
 class Run {
@@ -95,37 +93,44 @@ bool Run::deliver() {
   return result_ != 0;
 }
 
-// One keyword line; false when the run must end.
+// One keyword line; false when the run must end. Names are whole words of
+// any length, numbers decimal.
 bool Run::line(const char *line) {
-  char name[50], orientation = 0;
+  std::vector<std::string> words = kelvo::report::wordsOf(line);
+  size_t n = words.size();
   int a = 0, b = 0;
   if (startsWith(line, "AS")) {
-    if (std::sscanf(line, "AS %i %i", &a, &b) != 2) return formatError(__LINE__, line);
+    if (n < 3 || words[0] != "AS" || !wholeInt(words[1], &a) || !wholeInt(words[2], &b))
+      return formatError(__LINE__, line);
   } else if (startsWith(line, "CO")) {
     if (!deliver()) return false;
-    char contig[20];
+    // CO <name> <bases> <reads> <base segments> <U|C>
     int bases = 0;
-    if (std::sscanf(line, "CO %19s %i %i %i %c", contig, &bases, &a, &b, &orientation) != 5)
+    if (n < 6 || words[0] != "CO" || !wholeInt(words[2], &bases) || !wholeInt(words[3], &a) ||
+        !wholeInt(words[4], &b) || words[5].size() != 1)
       return formatError(__LINE__, line);
-    contigName = contig;
+    contigName = words[1];
     consensus.clear();
     appendBlock(&consensus);
     if (static_cast<long long>(consensus.size()) != bases) {
-      die("Contig is %d bases long,should be %d", static_cast<int>(consensus.size()), bases);
+      die("Contig is %d bases long,should be %d",
+          kelvo::clampInt(static_cast<long long>(consensus.size())), bases);
       failed_ = true;
       return false;
     }
     clearReads();
   } else if (startsWith(line, "AF")) {
-    if (std::sscanf(line, "AF %49s %c %i", name, &orientation, &a) != 3)
+    // AF <read> <U|C> <padded start>
+    if (n < 4 || words[0] != "AF" || words[2].size() != 1 || !wholeInt(words[3], &a))
       return formatError(__LINE__, line);
-    readIndex[name] = reads.size();
-    reads.push_back({name, a, orientation == 'U' ? 0 : 1, std::string()});
+    readIndex[words[1]] = reads.size();
+    reads.push_back({words[1], a, words[2] == "U" ? 0 : 1, std::string()});
   } else if (startsWith(line, "RD")) {
-    if (std::sscanf(line, "RD %49s %i", name, &a) != 2) return formatError(__LINE__, line);
-    auto found = readIndex.find(name);
+    // RD <read> <padded bases> <info items> <read tags>
+    if (n < 3 || words[0] != "RD" || !wholeInt(words[2], &a)) return formatError(__LINE__, line);
+    auto found = readIndex.find(words[1]);
     if (found == readIndex.end()) {
-      die("Unknown read %s", name);
+      die("Unknown read %s", words[1].c_str());
       failed_ = true;
       return false;
     }

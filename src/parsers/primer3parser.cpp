@@ -1,8 +1,9 @@
 // primer3 results in two layouts.
 //
-// The EMBOSS front end writes a report per template:
+// The EMBOSS front ends (eprimer3 for primer3 1.x, eprimer32 for today's
+// primer3) write a report per template:
 //
-//   # EPRIMER3 RESULTS FOR kvt_0001
+//   # EPRIMER32 RESULTS FOR kvt_0001                     (or EPRIMER3)
 //   #                      Start  Len   Tm     GC%   Sequence
 //      1 PRODUCT SIZE: 110
 //        FORWARD PRIMER     304   20  60.04  55.00  ACTAGCGTGTTGGGTCCATG
@@ -87,7 +88,7 @@ bool Run::oligoLine(const char *line, Pr3pOligoFunc f) {
 
 // One line of the EMBOSS report; false on a malformed line.
 bool Run::reportLine(const char *line) {
-  if (startsWith(line, "# EPRIMER3 RESULTS FOR ") ||
+  if (startsWith(line, "# EPRIMER3 RESULTS FOR ") || startsWith(line, "# EPRIMER32 RESULTS FOR ") ||
       startsWith(line, "# CLONINGPRIMERS RESULTS FOR ")) {
     char name[100] = "";
     std::sscanf(std::strstr(line, " FOR ") + 5, "%99s", name);

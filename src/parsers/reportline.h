@@ -10,6 +10,7 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "kelvoUtils/linestream.h"
 #include "kelvoUtils/log.h"
@@ -80,6 +81,27 @@ inline const char *expect(const char *p, const char *literal) {
   p = skipBlanks(p);
   size_t n = std::strlen(literal);
   return std::strncmp(p, literal, n) == 0 ? p + n : nullptr;
+}
+
+// The blank-separated words of text.
+inline std::vector<std::string> wordsOf(const char *text) {
+  std::vector<std::string> words;
+  for (const char *p = skipBlanks(text); *p != '\0'; p = skipBlanks(p)) {
+    const char *e = wordEnd(p);
+    words.emplace_back(p, static_cast<size_t>(e - p));
+    p = e;
+  }
+  return words;
+}
+
+// Whether the whole word is a number of the kind read (decimal only).
+inline bool wholeInt(const std::string &word, int *value) {
+  const char *end = readInt(word.c_str(), value);
+  return end != nullptr && *end == '\0';
+}
+inline bool wholeDouble(const std::string &word, double *value) {
+  const char *end = readDouble(word.c_str(), value);
+  return end != nullptr && *end == '\0';
 }
 
 // The checks every run operation makes before parse(stream), on top of

@@ -8,6 +8,7 @@
 
 #include <R.h>
 #include <Rinternals.h>
+#include <langinfo.h>
 
 #include <algorithm>
 #include <climits>
@@ -68,13 +69,106 @@ void requireCharacter(SEXP value, const char *routine, const char *name) {
   if (TYPEOF(value) != STRSXP) Rf_error("%s: '%s' must be a character vector", routine, name);
 }
 
-// The first string of a character set argument, or null for an empty one.
-const char *charSet(SEXP set, const char *name) {
+// ---- trim sets ----
+
+bool isAscii(const char *text, size_t length) {
+  for (size_t i = 0; i < length; i++)
+    if (static_cast<unsigned char>(text[i]) > 0x7f) return false;
+  return true;
+}
+
+// The length of the UTF-8 character that starts at text (at most length
+// bytes there), or 0 when no valid one does.
+size_t utf8CharLength(const char *text, size_t length) {
+  unsigned char lead = static_cast<unsigned char>(text[0]);
+  size_t n = lead < 0x80 ? 1 : lead >= 0xc2 && lead < 0xe0 ? 2 : lead >= 0xe0 && lead < 0xf0 ? 3
+           : lead >= 0xf0 && lead < 0xf5                   ? 4
+                                                            : 0;
+  if (n == 0 || n > length) return 0;
+  for (size_t i = 1; i < n; i++)
+    if ((static_cast<unsigned char>(text[i]) & 0xc0) != 0x80) return 0;
+  return n;
+}
+
+bool validUtf8(const char *text) {
+  for (size_t length = std::strlen(text); length > 0;) {
+    size_t n = utf8CharLength(text, length);
+    if (n == 0) return false;
+    text += n;
+    length -= n;
+  }
+  return true;
+}
+
+// A set of characters to trim: the text of the first string of the
+// argument, null for none. A set with a non-ASCII character is held in
+// UTF-8 and trims whole UTF-8 characters.
+struct TrimSet {
+  const char *chars;
+  bool ascii;
+};
+
+// The first string of a character set argument (R's way: more strings are
+// ignored with a warning).
+TrimSet charSet(SEXP set, const char *name) {
   requireCharacter(set, "trim", name);
-  if (XLENGTH(set) == 0) return nullptr;
+  if (XLENGTH(set) == 0) return TrimSet{nullptr, true};
+  if (XLENGTH(set) > 1)
+    Rf_warning("argument '%s' has length > 1 and only the first element will be used", name);
   SEXP first = STRING_ELT(set, 0);
   if (first == NA_STRING) Rf_error("trim: '%s' must not be NA", name);
-  return R_CHAR(first);
+  const char *chars = R_CHAR(first);
+  if (isAscii(chars, static_cast<size_t>(LENGTH(first)))) return TrimSet{chars, true};
+  if (Rf_getCharCE(first) == CE_BYTES)
+    Rf_error("trim: '%s' must not be in the \"bytes\" encoding", name);
+  chars = Rf_translateCharUTF8(first);
+  if (!validUtf8(chars)) Rf_error("trim: '%s' is not valid UTF-8", name);
+  return TrimSet{chars, false};
+}
+
+// Whether the character of n bytes at text is one of the set's.
+bool inSet(const TrimSet &set, const char *text, size_t n) {
+  if (!set.chars) return false;
+  if (n == 1) return text[0] != '\0' && std::strchr(set.chars, text[0]) != nullptr;
+  for (const char *c = set.chars; *c;) {
+    size_t m = utf8CharLength(c, std::strlen(c));
+    if (m == n && std::memcmp(c, text, n) == 0) return true;
+    c += m ? m : 1;
+  }
+  return false;
+}
+
+// The part of a UTF-8 text that trimming whole characters leaves: the
+// right set from the end first, then the left set from the start.
+void utf8TrimBounds(const char *text, size_t length, const TrimSet &left, const TrimSet &right,
+                    size_t *start, size_t *end) {
+  size_t e = length;
+  while (e > 0) {
+    size_t b = e - 1;  // back over continuation bytes to the character's first byte
+    while (b > 0 && e - b < 4 && (static_cast<unsigned char>(text[b]) & 0xc0) == 0x80) b--;
+    if (utf8CharLength(text + b, e - b) != e - b || !inSet(right, text + b, e - b)) break;
+    e = b;
+  }
+  size_t s = 0;
+  while (s < e) {
+    size_t n = utf8CharLength(text + s, e - s);
+    if (n == 0 || !inSet(left, text + s, n)) break;
+    s += n;
+  }
+  *start = s;
+  *end = e;
+}
+
+bool nativeIsUtf8() {
+  const char *codeset = nl_langinfo(CODESET);
+  return codeset && (std::strcmp(codeset, "UTF-8") == 0 || std::strcmp(codeset, "utf8") == 0);
+}
+
+// Whether the characters of s are UTF-8 (ASCII is).
+bool isUtf8String(SEXP s, bool nativeUtf8) {
+  if (isAscii(R_CHAR(s), static_cast<size_t>(LENGTH(s)))) return true;
+  cetype_t ce = Rf_getCharCE(s);
+  return ce == CE_UTF8 || (ce == CE_NATIVE && nativeUtf8);
 }
 
 struct TrimMemo {
@@ -146,9 +240,34 @@ SEXP rMmatch(SEXP x, SEXP table, SEXP nomatch) {
 
 SEXP rTrim(SEXP x, SEXP left, SEXP right) {
   requireCharacter(x, "trim", "x");
-  const char *leftSet = charSet(left, "left");
-  const char *rightSet = charSet(right, "right");
+  TrimSet leftSet = charSet(left, "left");
+  TrimSet rightSet = charSet(right, "right");
   R_xlen_t n = XLENGTH(x);
+  if (!leftSet.ascii || !rightSet.ascii) {
+    // Whole UTF-8 characters: the strings must be UTF-8 too.
+    bool nativeUtf8 = nativeIsUtf8();
+    for (R_xlen_t i = 0; i < n; i++) {
+      SEXP s = STRING_ELT(x, i);
+      if (s != NA_STRING && !isUtf8String(s, nativeUtf8))
+        Rf_error("trim: a non-ASCII 'left' or 'right' trims UTF-8 strings only (element %lld)",
+                 static_cast<long long>(i + 1));
+    }
+    SEXP result = PROTECT(Rf_allocVector(STRSXP, n));
+    for (R_xlen_t i = 0; i < n; i++) {
+      SEXP s = STRING_ELT(x, i);
+      size_t start = 0, end = 0, length = s == NA_STRING ? 0 : static_cast<size_t>(LENGTH(s));
+      if (s != NA_STRING) utf8TrimBounds(R_CHAR(s), length, leftSet, rightSet, &start, &end);
+      if (s == NA_STRING || (start == 0 && end == length)) {
+        SET_STRING_ELT(result, i, s);
+        continue;
+      }
+      SET_STRING_ELT(result, i,
+                     Rf_mkCharLenCE(R_CHAR(s) + start, static_cast<int>(end - start),
+                                    Rf_getCharCE(s)));
+    }
+    UNPROTECT(1);
+    return result;
+  }
 
   SEXP result = PROTECT(Rf_allocVector(STRSXP, n));
   // Columns repeat their values: the results of recent input strings are
@@ -166,7 +285,7 @@ SEXP rTrim(SEXP x, SEXP left, SEXP right) {
     }
     const char *text = R_CHAR(s);
     size_t length = static_cast<size_t>(LENGTH(s));
-    if (!canTrim(text, length, leftSet, rightSet)) {
+    if (!canTrim(text, length, leftSet.chars, rightSet.chars)) {
       SET_STRING_ELT(result, i, s);
       continue;
     }
@@ -177,7 +296,7 @@ SEXP rTrim(SEXP x, SEXP left, SEXP right) {
         buffer = R_alloc(capacity, 1);
       }
       std::memcpy(buffer, text, length + 1);
-      int trimmed = strTrim(buffer, leftSet, rightSet);
+      int trimmed = strTrim(buffer, leftSet.chars, rightSet.chars);
       slot.out = Rf_mkCharLenCE(buffer, trimmed, Rf_getCharCE(s));
       slot.in = s;
     }

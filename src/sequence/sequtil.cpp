@@ -12,7 +12,6 @@
 #include <string>
 #include <utility>
 
-#include "containers/array_internal.h"
 #include "kelvoUtils/hlr.h"
 #include "kelvoUtils/log.h"
 #include "kelvoUtils/text.h"
@@ -490,10 +489,10 @@ char *su_fileName2userseqName(const char *fileName) {
 }
 
 Texta su_ecExtract(char *description) {
-  // Module-owned and uncounted, like the text buffers: it lives for the
-  // process and holds its own copies of the numbers.
+  // Module-owned, like the text buffers: it lives for the process and holds
+  // its own (uncounted) copies of the numbers.
   static Texta ecNumbers = nullptr;
-  if (!ecNumbers) ecNumbers = kelvo::arrayCreateUncounted(4, static_cast<int>(sizeof(char *)));
+  if (!ecNumbers) ecNumbers = uArrayCreate(4, static_cast<int>(sizeof(char *)));
   if (!ecNumbers) return nullptr;
   for (int k = 0; k < ecNumbers->count; k++) std::free(textItem(ecNumbers, k));
   ecNumbers->count = 0;

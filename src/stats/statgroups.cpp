@@ -27,10 +27,14 @@ struct StatRank {
   double rank;
 };
 
+// Which ranking the cache holds: the joint ranking of all samples (H, U and
+// its p-value) or the ranking of the paired differences (signed rank).
+enum class Ranking { kNone, kJoint, kPaired };
+
 struct GroupState {
   Array conds = nullptr;
   std::vector<StatRank> ranks;  // the cache shared by the rank tests
-  bool ranksValid = false;
+  Ranking ranking = Ranking::kNone;
 };
 GroupState state;
 
@@ -56,8 +60,8 @@ bool noConditions(const char *caller) {
 }
 
 // Sorts the cached records by value and gives every run of equal values
-// the mean of its 1-based positions.
-bool rankCache(const char *step) {
+// the mean of its 1-based positions; the cache then holds kind.
+bool rankCache(const char *step, Ranking kind) {
   for (const StatRank &r : state.ranks)
     if (std::isnan(r.value)) {
       die("%s: value is not a number in condition %d", step, r.condition);
@@ -74,23 +78,25 @@ bool rankCache(const char *step) {
     for (size_t i = b; i < e; i++) state.ranks[i].rank = rank;
     b = e;
   }
-  state.ranksValid = true;
+  state.ranking = kind;
   return true;
 }
 
 // Joint ranking of all samples of all conditions.
 bool doRanking() {
+  state.ranking = Ranking::kNone;
   if (noConditions("doRanking")) return false;
   state.ranks.clear();
   for (int c = 0; c < conditionCount(); c++) {
     const double *x = samples(c);
     for (int j = 0; j < sampleCount(c); j++) state.ranks.push_back({c, x[j], 0.0});
   }
-  return rankCache("doRanking");
+  return rankCache("doRanking", Ranking::kJoint);
 }
 
 // Ranking of the non-zero differences of the pairs of conditions 0 and 1.
 bool doRankingDiff() {
+  state.ranking = Ranking::kNone;
   if (noConditions("doRankingDiff")) return false;
   if (conditionCount() != 2) {
     die("doRankingDiff: need exactly 2 conditions");
@@ -105,13 +111,25 @@ bool doRankingDiff() {
   const double *x = samples(0), *y = samples(1);
   for (int j = 0; j < n; j++)
     if (x[j] != y[j]) state.ranks.push_back({y[j] > x[j] ? 1 : 0, std::fabs(x[j] - y[j]), 0.0});
-  return rankCache("doRankingDiff");
+  return rankCache("doRankingDiff", Ranking::kPaired);
 }
 
 bool jointRanking(const char *caller) {
-  if (state.ranksValid) return true;
+  if (state.ranking == Ranking::kJoint) return true;
   if (!state.conds) die("%s: no conditions", caller);
   return doRanking();
+}
+
+bool pairedRanking(const char *caller) {
+  if (state.ranking == Ranking::kPaired) return true;
+  if (!state.conds) die("%s: no conditions", caller);
+  return doRankingDiff();
+}
+
+// A p-value from counts: 2 * hits / tries counts both tails, which for a
+// statistic at the centre of its distribution passes 1.
+double twoTailed(long long hits, double tries) {
+  return std::min(1.0, 2.0 * static_cast<double>(hits) / tries);
 }
 
 // Rank sums and counts of conditions 0 and 1 in the cached ranking.
@@ -183,7 +201,7 @@ void setOut(double *out, double value) {
 extern "C" {
 
 void stat_setConds(Array conds) {
-  state.ranksValid = false;
+  state.ranking = Ranking::kNone;
   state.conds = nullptr;
   if (!conds) return;
   if (conds->elementSize != static_cast<int>(sizeof(StatCondition))) {
@@ -311,14 +329,11 @@ double stat_getPvalU(void) {
       if (sum <= rankSum) hits++;
     }
   }
-  return 2.0 * static_cast<double>(hits) / static_cast<double>(tries);
+  return twoTailed(hits, static_cast<double>(tries));
 }
 
 double stat_getPvalSignedRank(void) {
-  if (!state.ranksValid) {
-    if (!state.conds) die("stat_getPvalSignedRank: no conditions");
-    if (!doRankingDiff()) return kNaN;
-  }
+  if (!pairedRanking("stat_getPvalSignedRank")) return kNaN;
   int n = static_cast<int>(state.ranks.size());
   if (n >= 64) {
     die("stat_getPvalSignedRank: number of pairs should be smaller than 64");
@@ -330,27 +345,32 @@ double stat_getPvalSignedRank(void) {
   double t = sideOne ? s.r[1] : s.r[0];
   std::vector<double> ranks(static_cast<size_t>(n));
   for (int j = 0; j < n; j++) ranks[j] = state.ranks[j].rank;
-  auto patternSum = [&](uint64_t pattern) {
-    double sum = 0;
-    for (int j = 0; j < n; j++)
-      if (((pattern >> j) & 1u) == (sideOne ? 1u : 0u)) sum += ranks[j];
-    return sum;
-  };
   long long hits = 0;
   double tries;
   if (n <= 14) {
+    // every sign pattern: bit j set puts record j on side 1
     uint64_t patterns = uint64_t{1} << n;
-    for (uint64_t p = 0; p < patterns; p++)
-      if (patternSum(p) <= t) hits++;
+    for (uint64_t p = 0; p < patterns; p++) {
+      double sum = 0;
+      for (int j = 0; j < n; j++)
+        if (((p >> j) & 1u) == (sideOne ? 1u : 0u)) sum += ranks[j];
+      if (sum <= t) hits++;
+    }
     tries = static_cast<double>(patterns);
   } else {
+    // Random patterns, every sign drawn on its own: one uniform number
+    // scaled to n bits has too few random bits to reach the low ones.
     int seed = -1;
     const int draws = 32768;
-    for (int i = 0; i < draws; i++)
-      if (patternSum(static_cast<uint64_t>(std::ldexp(rcp_ran3(&seed), n))) <= t) hits++;
+    for (int i = 0; i < draws; i++) {
+      double sum = 0;
+      for (int j = 0; j < n; j++)
+        if (rcp_ran3(&seed) < 0.5) sum += ranks[j];
+      if (sum <= t) hits++;
+    }
     tries = draws;
   }
-  return 2.0 * static_cast<double>(hits) / tries;
+  return twoTailed(hits, tries);
 }
 
 double stat_fisherScore(const double *a, int na, const double *b, int nb) {
@@ -404,12 +424,14 @@ double fisher_exact_test(int a, int b, int c, int d, double *left, double *right
     rightSum += p;
   else
     j = x + 1;
+  // Sums of many probabilities round past 1 (or a complement below 0).
+  auto probability = [](double p) { return std::min(1.0, std::max(0.0, p)); };
   if (std::llabs(i - a) < std::llabs(j - a)) {
-    setOut(left, leftSum), setOut(right, 1 - leftSum + p0);
+    setOut(left, probability(leftSum)), setOut(right, probability(1 - leftSum + p0));
   } else {
-    setOut(left, 1 - rightSum + p0), setOut(right, rightSum);
+    setOut(left, probability(1 - rightSum + p0)), setOut(right, probability(rightSum));
   }
-  setOut(twoSided, std::min(1.0, leftSum + rightSum));
+  setOut(twoSided, probability(leftSum + rightSum));
   return p0;
 }
 

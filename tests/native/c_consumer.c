@@ -25,6 +25,6 @@ int main(void) {
   stringAppendf(s, "%s-%d", "ab", 42);
   ok = ok && a == NULL && strcmp(stringText(s), "ab-42") == 0 && stringLen(s) == 5;
   stringDestroy(s);
-  ok = ok && hlr_allocCnt == 0;
+  ok = ok && hlr_allocCnt == 0 && arrayNumber() == 0;
   return ok ? 0 : 1;
 }

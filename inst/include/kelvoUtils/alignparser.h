@@ -28,6 +28,9 @@
  *     return 0;
  *   }
  *
+ * The pair and srspair layouts (-aformat) are read; a report whose header
+ * names another ("# Align_format: markx0" ...) is refused with a message.
+ *
  * Strings handed to callbacks belong to the parser and are valid only during
  * the call; copy what you keep. Registrations and buffers are module-wide:
  * one run at a time.
@@ -65,7 +68,8 @@ KELVO_API void bap_register_idsimi(BapIdsimiFunc f);
 KELVO_API void bap_register_seq(BapSeqFunc f);
 
 /* Parses the stream to its end. Returns 1, or 0 when a callback stopped the
- * run or a line of an alignment block was malformed (reported with die()).
+ * run, a line of an alignment block was malformed or the layout is another
+ * (reported with die()).
  * The caller still destroys the stream. */
 KELVO_API int bap_run(LineStream stream);
 

@@ -11,7 +11,7 @@
  *     for (i = 0; i < arrayMax(a); i++) romsg("%d", arru(a, i, int));
  *     arr(a, 9, int) = 90;   // grows: elements 4..8 are zero, count is 10
  *     arrayDestroy(a);       // a == NULL
- *     return hlr_allocCnt;   // 0
+ *     return arrayNumber();  // 0: no array left
  *   }
  *
  * Element i lies at byte offset i * elementSize of data. Reading data directly
@@ -27,7 +27,8 @@
  * pointers taken earlier are then invalid.
  *
  * Failures are reported through die(); the array is then left as it was.
- * Each array record counts one in hlr_allocCnt until uArrayDestroy.
+ * Arrays keep their own count of live arrays (arrayNumber) and do not touch
+ * hlr_allocCnt; a leak check at the end of a run looks at both.
  */
 #ifndef KELVOUTILS_ARRAY_H
 #define KELVOUTILS_ARRAY_H

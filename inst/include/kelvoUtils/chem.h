@@ -50,9 +50,12 @@ KELVO_BEGIN_DECLS
  * digits. With used, the length of the recognised part is stored there and
  * anything may follow; without, the text must end after the number. */
 KELVO_API char *chem_zxnoNormalize(const char *number, int *used);
-/* A link to the compound registry for a valid number, else the input. */
+/* A link to the compound registry for a valid number, else the input
+ * HTML-escaped (as text). */
 KELVO_API char *chem_zxno2html(const char *number);
-/* The compound registry's URL for a valid number, else the input. */
+/* The compound registry's URL for a valid number, else the input with every
+ * byte but letters, digits and "-._" percent-encoded (a relative link that
+ * can bring no scheme, host or path of its own). */
 KELVO_API char *chem_zxno2url(const char *number);
 /* Removes "-batch" in place from a number with two or more "-". */
 KELVO_API void chem_zxnoChopBatch(char *number);
@@ -72,8 +75,14 @@ KELVO_API Texta chem_sd_getMol(const char *record);
 /* Atom and bond counts from the counts line (0 when there is none). */
 KELVO_API void chem_sd_getNumAtomBond(Texta mol, int *atoms, int *bonds);
 /* Removes explicit hydrogen atoms and their bonds from molfile lines in
- * place, renumbering the bonds and the counts line. Incomplete molfiles, or
- * bonds to atoms that do not exist, leave mol unchanged. */
+ * place, renumbering the bonds, the counts line and the atoms named by the
+ * property lines: in the atom-value lists (M  CHG, ISO, RAD, SUB, RBC, UNS,
+ * APO, RGP) the entries of removed atoms are dropped, and aliases (A  ),
+ * values (V  ) and atom lists (M  ALS) follow their atoms. Incomplete
+ * molfiles, bonds to atoms that do not exist, and property lines that name
+ * atoms otherwise (S-groups, links, abbreviations ...) or do not read leave
+ * mol unchanged, the last with the warning "chem_sd_stripH: hydrogens kept:
+ * cannot renumber the atoms of the line '%s'". */
 KELVO_API void chem_sd_stripH(Texta mol);
 /* The data-item part of record (everything after the last "M  END" line);
  * *molfile receives the text up to it (unchanged when there is none). Both
@@ -88,7 +97,11 @@ KELVO_API char *chem_sd_tagBlock(void);
  * Both texts are module-owned. */
 KELVO_API char *chem_sd_extractTag(const char *block, char **value);
 
-/* ---- Writing SD files (all do nothing for a null file) ---- */
+/* ---- Writing SD files (all do nothing for a null file) ----
+ * A string value with a blank line, a line beginning with "$$$$" or a line
+ * that begins with "> " and holds "<" (which readers take as the end of the
+ * item, of the record or as another item) fails with "<function>: value
+ * with ..." and nothing is written. */
 
 /* ">  <name>" (name left out when null), "  (bracket)" when not null, "\n".
  * A name or bracket text with a line break or, in the name, ">" fails. */
@@ -109,9 +122,9 @@ KELVO_API void chem_sd_writeTagNameValue_int(const char *name, int value, const 
 /* ---- InChI ---- */
 
 typedef struct ChemInchiLayerStruct {
-  char type;   /* c h p q b t m s i f, or ' ' for the formula layer */
+  char type;   /* c h p q b t m s i f r, or ' ' for the formula layer */
   char *text;  /* the layer without its letter (owned) */
-  Texta parts; /* text split at ';' (at '.' in the formula layer) */
+  Texta parts; /* text split at ';' (at '.' in the formulas: ' ', f, r) */
 } ChemInchiLayer;
 
 typedef struct ChemInchiSplitStruct {
@@ -128,8 +141,16 @@ KELVO_API ChemInchiSplit chem_inchi_split(const char *name, const char *inchi);
  * every layer that has two or more. */
 KELVO_API void chem_inchi_correctBigCounterIons(ChemInchiSplit split);
 /* Rebuilds an InChI from the layers whose flag is set (formula 1, c 2, h 4,
- * p and q 8, b m s t 16, i 32, f 64) with at most max components each (0:
- * 1000). The text is owned by split and valid until the next rebuild. */
+ * p and q 8, b m s t 16, i 32, f 64, r 128) with at most max components
+ * each (0: 1000). The fixed-H block (/f and what follows it), the
+ * reconnected block (/r ...) and an isotopic block (/i ...) within either
+ * are taken only when the flags of the blocks they lie in are set too. The
+ * text is owned by split and valid until the next rebuild.
+ *
+ * The layers depend on each other: an InChI needs 1, 2 and 4; the /f and /r
+ * blocks describe charged forms of the whole structure and need 8. A cut to
+ * fewer components keeps the /p layer, a count for the whole structure, as
+ * it is: right when the protons belong to the components kept. */
 KELVO_API char *chem_inchi_calcInchi(ChemInchiSplit split, int flags, int max);
 /* The last rebuilt InChI (owned by split). */
 KELVO_API char *chem_inchi_getInchi(ChemInchiSplit split);

@@ -26,7 +26,9 @@
  * copy what you keep. Variables once set stay for the process. One
  * evaluator per process; not reentrant.
  *
- * Failures are reported through die() and give a null result.
+ * Failures are reported through die() and give a null result. Chains of
+ * operators may be of any length; parenthesised groups and function calls
+ * nest at most 2000 deep ("eval_evaluate: expression nested too deeply").
  */
 #ifndef KELVOUTILS_EVAL_H
 #define KELVOUTILS_EVAL_H

@@ -1,6 +1,9 @@
 /* kelvoUtils/fastaparser.h - event-driven reader of FASTA-package reports
  * (fasta, ssearch, fastx, fasty, tfastx, tfasty and their relatives, in
- * their default text layout).
+ * their default text layout and the tabular ones of -m 9, 9c, 9C and 9i).
+ * Reports in other layouts (-m 1, 10 and the rest) are refused with a
+ * message: by the command line that the report repeats on its first line,
+ * or else when their alignments show it.
  *
  * The parser walks a report line by line and calls the functions registered
  * for its events, in report order. It keeps nothing of the report itself:
@@ -86,7 +89,11 @@ KELVO_API void pfp_register_database(PfpDatabaseFunc f);
 /* One line of the best-scores list: identifier, description, the frames
  * (0 untranslated, 1 forward, -1 reverse; by program: fasta with DNA gives
  * the query strand and subject frame 1, fastx/fasty the query frame,
- * tfastx/tfasty the subject frame), score, bit score and E-value. */
+ * tfastx/tfasty the subject frame), score, bit score and E-value, taken
+ * from the columns that the list's header names (the score is the column
+ * before "bits"). The "+-" lines of the tabular layouts (further
+ * alignments with the subject above) give no summary of their own, so that
+ * a list gives the same events in every layout. */
 KELVO_API void pfp_register_summary(PfpSummaryFunc f);
 /* A subject header: name, length, and whether it is nucleotides (the
  * library of tfast* programs is DNA, that of fastx/fasty protein, whatever

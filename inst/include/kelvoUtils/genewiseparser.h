@@ -28,6 +28,10 @@
  *     return 0;
  *   }
  *
+ * Every alignment of the report is read in turn: a report of -both holds one
+ * per strand, the local algorithm (623L) one per matching stretch; each
+ * gives its exons (and the introns between them) on its own.
+ *
  * DNA coordinates are the report's positions minus one plus the offset given
  * to wp_init (offset 1: 1-based positions, offset 0: 0-based). On the reverse
  * strand a start is greater than its end. Strings handed to callbacks are

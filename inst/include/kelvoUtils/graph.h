@@ -197,9 +197,10 @@ typedef struct GraphHsvStruct {
 
 /* For greys (s = 0) h is set to 0 with the warning "gr_rgb2hsv: h undefined". */
 KELVO_API void gr_rgb2hsv(const GraphRgb *in, GraphHsv *out);
-/* Note: in->h is rewritten (divided by 60, or 360 becomes 0). With s = 0 a
- * hue outside 0..360 (undefined) gives the grey (v, v, v); a hue inside it
- * gives black with the warning "gr_hsv2rgb: s is 0, h > 0". */
+/* Note: in->h is rewritten (divided by 60, or 360 becomes 0) when s is not
+ * 0. With s = 0 the result is the grey (v, v, v) whatever the hue (NaN
+ * included); a hue above 0 and up to 360 also gives the warning
+ * "gr_hsv2rgb: s is 0, h > 0". */
 KELVO_API void gr_hsv2rgb(GraphHsv *in, GraphRgb *out);
 
 KELVO_END_DECLS

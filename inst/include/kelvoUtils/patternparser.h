@@ -25,6 +25,10 @@
  *     return 0;
  *   }
  *
+ * Each program's default report format is read (seqtable for fuzznuc and
+ * fuzzpro, table for fuzztran); a report in another format (-rformat) is
+ * refused with a message.
+ *
  * Strings other than the matched text belong to the parser and are valid
  * only during the call. Registrations and the pattern table are module-wide:
  * one run at a time.
@@ -46,9 +50,10 @@ typedef int (*FupHitFunc)(const char *sequenceName, char *matchedText, const cha
 KELVO_API void fup_init(void);
 /* One row of a hit table. Registering NULL removes the function. */
 KELVO_API void fup_register_hit(FupHitFunc f);
-/* Parses the stream to its end. Returns 0 when the callback stopped the run
- * or a hit names a pattern the report did not list (reported with die()),
- * else 1 - also for a report of another program, which is not read. */
+/* Parses the stream to its end. Returns 0 when the callback stopped the run,
+ * a hit names a pattern the report did not list, the report is in another
+ * format or has no "# Program:" line (reported with die()), else 1 - also
+ * for a report of another program, which is not read. */
 KELVO_API int fup_run(LineStream stream);
 
 KELVO_END_DECLS

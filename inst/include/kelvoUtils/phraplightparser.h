@@ -24,6 +24,7 @@
  *     return 0;
  *   }
  *
+ * Contig and read names are whole words of any length, numbers decimal.
  * The arrays and strings belong to the parser and are valid only during the
  * call. Registrations and buffers are module-wide: one run at a time.
  */

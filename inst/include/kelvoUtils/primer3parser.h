@@ -1,6 +1,7 @@
 /* kelvoUtils/primer3parser.h - event-driven reader of primer3 results: the
- * report of the EMBOSS front end (eprimer3, also its cloning-primer variant)
- * and the boulder-IO records that primer3_core writes.
+ * report of the EMBOSS front ends (eprimer32 and the older eprimer3, also
+ * its cloning-primer variant) and the boulder-IO records that primer3_core
+ * writes.
  *
  * Per template the parser calls sequence, then per primer pair product,
  * forward, reverse and (when an internal oligo was picked) internal.

@@ -24,9 +24,16 @@
  * options dbuser, dbpassword and dbname, when the program declared them and
  * they were given, override the files. A line that does not have this form
  * is reported ("cannot understand contents of file %s. ignoring contents.")
- * and nothing is taken from it. A login file without any line is an error:
- * inside R an R error "fgets error."; in native programs it is reported
- * through die() and the file is skipped.
+ * and nothing is taken from it; a CR before the newline is no part of the
+ * line. A login file without any line is an error (inside R the R error
+ * "fgets error.", in native programs a die() with that message) that ends
+ * the gathering: the files and options after it are not looked at, and
+ * rdbu_loginFunc does not call the login function.
+ *
+ * In a CGI program (GATEWAY_INTERFACE, REQUEST_METHOD, SERVER_SOFTWARE or
+ * an HTTP_ variable of cgiIsCGI set) the options dbuser, dbpassword, dbname
+ * and dbfile are ignored with a warning: a web server may turn a query
+ * string without "=" into the program's arguments.
  *
  * The password is never printed or put into a message by this module. Keep
  * login files readable by their owner only.

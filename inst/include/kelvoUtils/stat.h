@@ -50,12 +50,11 @@
  *   arrayDestroy(arrp(conds, 1, StatCondition)->samples);
  *   arrayDestroy(conds);
  *
- * The rank tests share one cached ranking, built by the first rank test
- * after stat_setConds: the joint ranking of all samples (stat_getH,
- * stat_getU, stat_getPvalU) or the ranking of paired differences
- * (stat_getPvalSignedRank). Whatever the cache holds is reused until the next
- * stat_setConds, so call stat_setConds between the two kinds. A test that
- * fails with a message returns NaN.
+ * The rank tests cache their ranking until the next stat_setConds: the joint
+ * ranking of all samples (stat_getH, stat_getU, stat_getPvalU) or the
+ * ranking of the paired differences (stat_getPvalSignedRank). The cache
+ * knows which of the two it holds, so the two kinds may be called in any
+ * order. A test that fails with a message returns NaN.
  */
 #ifndef KELVOUTILS_STAT_H
 #define KELVOUTILS_STAT_H
@@ -204,12 +203,13 @@ KELVO_API double stat_getU(void);
 /* Two-sided p-value for U: twice the share of the k-subsets of the ranks
  * 1..N whose sum is at most the rank sum R of the condition with the smaller
  * mean rank (k its size) - all subsets when there are fewer than 10000, else
- * 10000 reproducible random ones. Not capped at 1. */
+ * 10000 reproducible random ones. At most 1. */
 KELVO_API double stat_getPvalU(void);
 /* Two-sided p-value of the Wilcoxon signed-rank test of the pairs (sample j
  * of condition 0, sample j of condition 1); equal pairs are dropped. All 2^n
  * sign patterns for n <= 14 non-zero differences, else 32768 reproducible
- * random ones; n >= 64 fails. No differences give 2; not capped at 1. */
+ * random ones, each sign drawn on its own; n >= 64 fails. At most 1 (no
+ * differences give 1). */
 KELVO_API double stat_getPvalSignedRank(void);
 
 /* Two-sample scores with the means, variances, medians and stat_ma68 above
@@ -224,7 +224,7 @@ KELVO_API double stat_signalToNoiseRatio(const double *a, int na, const double *
 /* Fisher's exact test of the 2 x 2 table (a b / c d): returns the
  * probability of the table given its margins and stores the left
  * (fewer in cell a), right and two-sided p-values through the outputs (each
- * may be null). A negative cell fails with "fisher_exact_test: negative
+ * may be null), each within 0..1. A negative cell fails with "fisher_exact_test: negative
  * cell count" and gives NaN everywhere. */
 KELVO_API double fisher_exact_test(int a, int b, int c, int d, double *left, double *right,
                                    double *twoSided);

@@ -48,3 +48,4 @@ run() {
 run dna.aln -infile=dna.fa -type=dna -outorder=input
 run prot.aln -infile=prot.fa -type=protein
 run prot.msf -infile=prot.fa -type=protein -output=gcg -outorder=input
+run dna.msf -infile=dna.fa -type=dna -output=gcg

@@ -31,6 +31,12 @@ BEGIN {
   fasta("msf_in.fa", "kva_0001", "ACGTTGCA--TTGACCAGTAGCTAGGCTA")
   fasta("msf_in.fa", "kva_0002", "ACGTAGCAGGTTGACCAGTA-CTAGG---")
   fasta("msf_in.fa", "kva_0003", "ACCTTGCAGGTT--CCAGTAGCTAGGCTA")
+  # A protein alignment of several blocks under names of many shapes; seqret
+  # keeps the part after the last "|".
+  p2 = randSeq(AA, 130)
+  fasta("msf_prot.fa", "kva_long_protein_name_that_goes_on_and_on_0101", p2)
+  fasta("msf_prot.fa", "sp|KV0102|KVA_0102_TEST", substr(p2, 1, 40) "----" substr(mutate(p2, AA, 0.2), 45, 86))
+  fasta("msf_prot.fa", "kva.0103", "--" mutate(substr(p2, 3, 120), AA, 0.3) "--------")
 }
 AWK
 awk -v seed=20261216 -f "$here/../seqgen.awk" -f gen.awk
@@ -56,9 +62,25 @@ run() {
 run needle-dna.txt needle -asequence dna_a.fa -bsequence dna_b.fa
 run water-protein.txt water -asequence prot_a.fa -bsequence prot_b.fa
 run water-reverse.txt water -asequence dna_a.fa -bsequence dna_b.fa -sreverse2
+# The alignment layouts: pair and srspair (the default) are read, the
+# markx ones refused.
+for format in pair srspair markx0 markx1 markx2 markx3; do
+  run "needle-$format.txt" needle -asequence dna_a.fa -bsequence dna_b.fa -aformat "$format"
+  run "water-$format.txt" water -asequence prot_a.fa -bsequence prot_b.fa -aformat "$format"
+done
 run fuzznuc.txt fuzznuc -sequence motifs.fa -pattern @patterns.txt -pmismatch 1 -complement
 run fuzzpro.txt fuzzpro -sequence motif_prot.fa -pattern 'C-G-H-W-K-[KR]'
 run fuzztran.txt fuzztran -sequence coding.fa -pattern 'M-K-W-L-H-E' -frame F
-seqret -auto -sequence msf_in.fa -osformat2 msf -outseq seqret.msf
-mv seqret.msf "$here/seqret.msf"
-echo "- \`seqret.msf\`: seqret $version, \`seqret -auto -sequence msf_in.fa -osformat2 msf -outseq seqret.msf\`" >>"$readme"
+run fuzztran-6.txt fuzztran -sequence coding.fa -pattern 'M-K-W-L-H-E' -frame 6
+# Other report formats than the programs' own tables are refused.
+run fuzznuc-table.txt fuzznuc -sequence motifs.fa -pattern @patterns.txt -rformat table
+run fuzzpro-gff.txt fuzzpro -sequence motif_prot.fa -pattern 'C-G-H-W-K-[KR]' -rformat gff
+
+# msf <file> <input>: an MSF file written by seqret.
+msf() {
+  seqret -auto -sequence "$2" -osformat2 msf -outseq "$1"
+  mv "$1" "$here/$1"
+  echo "- \`$1\`: seqret $version, \`seqret -auto -sequence $2 -osformat2 msf -outseq $1\`" >>"$readme"
+}
+msf seqret.msf msf_in.fa
+msf seqret-prot.msf msf_prot.fa

@@ -70,10 +70,46 @@ run() {
   echo "- \`$out\`: $prog $version, \`$prog $*\`" >>"$readme"
 }
 # -E keeps the unrelated subjects out, so that a query without relatives
-# reports no hits.
-run fasta-prot.txt fasta36 -q -E 0.01 q_prot.fa prot.fa
-run fasta-dna.txt fasta36 -q -E 0.01 q_nuc.fa nuc.fa
-run ssearch.txt ssearch36 -q -E 0.01 q_prot.fa prot.fa
-run fastx.txt fastx36 -q -E 0.01 q_fastx.fa prot.fa
-run tfastx.txt tfastx36 -q -E 0.01 q_prot.fa nuc.fa
-run fasta-wide.txt fasta36 -q -E 0.01 -w 100 q_prot.fa prot.fa
+# reports no hits. -k 0 takes the statistics from the library itself instead
+# of shuffled sequences (random each run), so that every run writes the same
+# reports.
+run fasta-prot.txt fasta36 -q -E 0.01 -k 0 q_prot.fa prot.fa
+run fasta-dna.txt fasta36 -q -E 0.01 -k 0 q_nuc.fa nuc.fa
+run ssearch.txt ssearch36 -q -E 0.01 -k 0 q_prot.fa prot.fa
+run fastx.txt fastx36 -q -E 0.01 -k 0 q_fastx.fa prot.fa
+run tfastx.txt tfastx36 -q -E 0.01 -k 0 q_prot.fa nuc.fa
+run fasta-wide.txt fasta36 -q -E 0.01 -k 0 -w 100 q_prot.fa prot.fa
+
+# The output layouts (-m): 1 marks differences instead of identities, 9, 9c,
+# 9C and 9i add columns to the best-scores list, 10 writes key:value lines.
+for m in 1 9 9c 9i 10; do
+  run "fasta-prot-m$m.txt" fasta36 -q -E 0.01 -k 0 -m "$m" q_prot.fa prot.fa
+  run "fasta-dna-m$m.txt" fasta36 -q -E 0.01 -k 0 -m "$m" q_nuc.fa nuc.fa
+  run "ssearch-m$m.txt" ssearch36 -q -E 0.01 -k 0 -m "$m" q_prot.fa prot.fa
+  run "fastx-m$m.txt" fastx36 -q -E 0.01 -k 0 -m "$m" q_fastx.fa prot.fa
+  run "tfastx-m$m.txt" tfastx36 -q -E 0.01 -k 0 -m "$m" q_prot.fa nuc.fa
+done
+run fasta-prot-m9C.txt fasta36 -q -E 0.01 -k 0 -m 9C q_prot.fa prot.fa
+
+# Without alignments (-d 0) no blank line ends a best-scores list.
+run fasta-prot-d0.txt fasta36 -q -E 0.01 -k 0 -d 0 q_prot.fa prot.fa
+run fasta-prot-d0-m9c.txt fasta36 -q -E 0.01 -k 0 -d 0 -m 9c q_prot.fa prot.fa
+run ssearch-d0.txt ssearch36 -q -E 0.01 -k 0 -d 0 q_prot.fa prot.fa
+run fastx-d0.txt fastx36 -q -E 0.01 -k 0 -d 0 q_fastx.fa prot.fa
+run tfastx-d0.txt tfastx36 -q -E 0.01 -k 0 -d 0 q_prot.fa nuc.fa
+
+# A large -E lists and aligns every library sequence, down to chance hits.
+# Fewer queries keep these reports small.
+awk '/^>/ { n++ } n == 2 || n == 3' q_prot.fa >q_two.fa
+awk '/^>/ { n++ } n == 3' q_prot.fa >q_random.fa
+run fasta-prot-E1000.txt fasta36 -q -E 1000 -k 0 q_two.fa prot.fa
+run fasta-dna-E10.txt fasta36 -q -E 10 -k 0 q_nuc.fa nuc.fa
+run ssearch-E1000.txt ssearch36 -q -E 1000 -k 0 q_random.fa prot.fa
+run fastx-E1000.txt fastx36 -q -E 1000 -k 0 q_fastx.fa prot.fa
+run tfastx-E1000.txt tfastx36 -q -E 1000 -k 0 q_two.fa nuc.fa
+
+# Other programs of the package, whose reports the reader refuses: global and
+# glocal searches and local alignments of two sequences.
+run ggsearch.txt ggsearch36 -q -E 1000 -k 0 q_two.fa prot.fa
+run glsearch.txt glsearch36 -q -E 1000 -k 0 q_two.fa prot.fa
+run lalign.txt lalign36 -q q_random.fa q_two.fa

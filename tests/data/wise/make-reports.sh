@@ -4,6 +4,13 @@
 # (introns of phase 0 and 1), on the forward strand and reverse-complemented.
 # The sequences come from a fixed seed through ../seqgen.awk.
 #
+# Besides forward.txt and reverse.txt (the default output), every algorithm
+# (-alg 623, 2193, 623L) and -both run on both strands with -pretty -genes:
+# the gene structure that -genes adds after each alignment states the exons'
+# ends, which the tests compare with what the parser reads from the
+# alignment. "-alg 6:23" is refused by genewise, which then writes its header
+# alone.
+#
 # Usage: bash make-reports.sh        (writes the reports next to this script)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -49,3 +56,18 @@ genewise prot.fa dna.fa -quiet >"$here/forward.txt"
 echo "- \`forward.txt\`: genewise $version, \`genewise prot.fa dna.fa -quiet\`" >>"$here/README.md"
 genewise prot.fa dnarev.fa -quiet -trev >"$here/reverse.txt"
 echo "- \`reverse.txt\`: genewise $version, \`genewise prot.fa dnarev.fa -quiet -trev\`" >>"$here/README.md"
+
+# run <report file> <DNA file> <arguments...>: runs genewise, notes it in the README.
+run() {
+  local out=$1 dna=$2
+  shift 2
+  genewise prot.fa "$dna" -quiet "$@" >"$here/$out" 2>/dev/null || true
+  echo "- \`$out\`: genewise $version, \`genewise prot.fa $dna -quiet $*\`" >>"$here/README.md"
+}
+for alg in 623 2193 623L; do
+  run "alg$alg.txt" dna.fa -pretty -genes -alg "$alg"
+  run "alg$alg-reverse.txt" dnarev.fa -pretty -genes -alg "$alg" -trev
+done
+run both.txt dna.fa -pretty -genes -both
+run both-reverse.txt dnarev.fa -pretty -genes -both
+run alg6-23.txt dna.fa -pretty -genes -alg 6:23

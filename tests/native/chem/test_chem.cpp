@@ -88,8 +88,15 @@ TEST_F(ChemTest, CompoundNumbers) {
   EXPECT_STREQ(chem_zxno2url("12-3456"), url.c_str());
   EXPECT_STREQ(chem_zxno2html("12-3456"),
                ("<a href=\"" + url + "\">show chemical structure of 12-3456</a>").c_str());
-  EXPECT_STREQ(chem_zxno2html("no <b>"), "no <b>");
+  // Not a number: shown as text, or as a link that names nothing of its own.
+  EXPECT_STREQ(chem_zxno2html("no <b>"), "no &lt;b&gt;");
+  EXPECT_STREQ(chem_zxno2html("<script>alert(1)</script>"),
+               "&lt;script&gt;alert(1)&lt;/script&gt;");
+  EXPECT_STREQ(chem_zxno2html("a\"b&c"), "a&quot;b&amp;c");
   EXPECT_STREQ(chem_zxno2url("x"), "x");
+  EXPECT_STREQ(chem_zxno2url("javascript:alert(1)"), "javascript%3Aalert%281%29");
+  EXPECT_STREQ(chem_zxno2url("//evil.example/x y?q=1#f"), "%2F%2Fevil.example%2Fx%20y%3Fq%3D1%23f");
+  EXPECT_STREQ(chem_zxno2url("ZX-1.2_3~"), "ZX-1.2_3%7E");
 }
 
 // Reads every record of a text through the block reader.
@@ -140,6 +147,105 @@ TEST_F(ChemTest, RecordsOfARealSdFile) {
   EXPECT_EQ(std::string(molfile) + items, recs[1]);
 }
 
+// Molfile lines from atoms ("H", "C" ...), bonds ({1, 2} ...) and
+// property lines, with the counts line of the format.
+std::string molfile(const std::vector<std::string> &atoms,
+                    const std::vector<std::pair<int, int>> &bonds,
+                    const std::vector<std::string> &properties) {
+  char line[128];
+  std::string text = "t\n  hand\n\n";
+  std::snprintf(line, sizeof line, "%3d%3d  0  0  0  0  0  0  0  0999 V2000\n",
+                static_cast<int>(atoms.size()), static_cast<int>(bonds.size()));
+  text += line;
+  for (size_t i = 0; i < atoms.size(); i++) {
+    std::snprintf(line, sizeof line, "%10.4f%10.4f%10.4f %-3s 0  0  0  0  0  0  0  0  0  0  0  0\n",
+                  static_cast<double>(i), 0.0, 0.0, atoms[i].c_str());
+    text += line;
+  }
+  for (const auto &b : bonds) {
+    std::snprintf(line, sizeof line, "%3d%3d  1  0  0  0  0\n", b.first, b.second);
+    text += line;
+  }
+  for (const std::string &p : properties) text += p + "\n";
+  return text + "M  END\n";
+}
+
+// The lines after the bond block.
+std::vector<std::string> propertyLines(Texta mol) {
+  int atoms = 0, bonds = 0;
+  chem_sd_getNumAtomBond(mol, &atoms, &bonds);
+  std::vector<std::string> all = lines(mol);
+  return std::vector<std::string>(all.begin() + 4 + atoms + bonds, all.end());
+}
+
+TEST_F(ChemTest, StrippedHydrogensLeaveTheirAtomNumbersBehind) {
+  struct Case {
+    const char *what;
+    std::vector<std::string> atoms;
+    std::vector<std::pair<int, int>> bonds;
+    std::vector<std::string> properties, after;
+  } cases[] = {
+      {"13 atoms, 6 heavy: charge and isotope move to atoms 6 and 3",
+       {"H", "C", "H", "H", "C", "H", "H", "C", "H", "H", "C", "O", "O"},
+       {{1, 2},
+        {2, 3},
+        {2, 4},
+        {2, 5},
+        {5, 6},
+        {5, 7},
+        {5, 8},
+        {8, 9},
+        {8, 10},
+        {8, 11},
+        {11, 12},
+        {11, 13}},
+       {"M  ISO  1   8  13", "M  CHG  1  13  -1"},
+       {"M  ISO  1   3  13", "M  CHG  1   6  -1", "M  END"}},
+      {"ethanol-OD: the deuterium's isotope goes with it",
+       {"H", "O", "C", "C"},
+       {{1, 2}, {2, 3}, {3, 4}},
+       {"M  ISO  1   1   2"},
+       {"M  END"}},
+      {"a hydrogen's entry dropped from a list, the others renumbered",
+       {"C", "H", "Hg", "O"},
+       {{1, 3}, {3, 2}, {3, 4}},
+       {"M  ISO  2   2   2   3 202", "M  RAD  2   1   2   4   2", "M  CHG  2   2   1   4  -1"},
+       {"M  ISO  1   2 202", "M  RAD  2   1   2   3   2", "M  CHG  1   3  -1", "M  END"}},
+      {"aliases, values and atom lists follow their atoms",
+       {"H", "O", "C", "L"},
+       {{1, 2}, {2, 3}, {3, 4}},
+       {"A    3", "CH3", "A    1", "Hx", "V    2 hydroxyl", "M  ALS   4  2 F C   N   "},
+       {"A    2", "CH3", "V    1 hydroxyl", "M  ALS   3  2 F C   N   ", "M  END"}},
+  };
+  for (const Case &c : cases) {
+    Texta mol = chem_sd_getMol(molfile(c.atoms, c.bonds, c.properties).c_str());
+    std::string err = captureErr([&] { chem_sd_stripH(mol); });
+    EXPECT_EQ(err, "") << c.what;
+    EXPECT_EQ(propertyLines(mol), c.after) << c.what;
+  }
+
+  // Lines that may name atoms in a way not renumbered here, or that do not
+  // read, leave the molfile as it was.
+  struct Kept {
+    std::string line, said;
+  } kept[] = {
+      {"M  SAL   1  2   1   3", "M  SAL   1  2   1   3"},
+      {"M  STY  1   1 SUP", "M  STY  1   1 SUP"},
+      {"G    3  1", "G    3  1"},
+      {"M  CHG  2   3  -1", "M  CHG  2   3  -1"},  // two entries announced, one there
+      {"M  ISO  1   9   2", "M  ISO  1   9   2"},  // no atom 9
+      {"M  CHG  1   x   1", "M  CHG  1   x   1"},
+  };
+  for (const Kept &k : kept) {
+    Texta mol = chem_sd_getMol(molfile({"C", "H", "O"}, {{1, 2}, {1, 3}}, {k.line}).c_str());
+    std::vector<std::string> before = lines(mol);
+    EXPECT_EQ(captureErr([&] { chem_sd_stripH(mol); }),
+              "WARNING: chem_sd_stripH: hydrogens kept: cannot renumber the atoms of the line '" +
+                  k.said + "'\n");
+    EXPECT_EQ(lines(mol), before) << k.line;
+  }
+}
+
 TEST_F(ChemTest, BlockReaderEdges) {
   // Leading separators join the first record; a last record needs no "$$$$".
   EXPECT_EQ(records("$$$$\na\n$$$$\n\nb\n"), (std::vector<std::string>{"$$$$\na\n", "\nb\n"}));
@@ -174,11 +280,41 @@ TEST_F(ChemTest, DataItemsRoundTrip) {
   chem_sd_writeFileSeparator(f);
   EXPECT_NE(captureErr([&] { chem_sd_writeTagName("a\n>  <b", nullptr, f); }), "");
   chem_sd_writeTagNameValue_int("x", 1, nullptr, nullptr);  // no file: nothing
+  // Values that would end the item or the record, or start another item,
+  // are refused and nothing is written.
+  struct {
+    const char *value, *said;
+  } refused[] = {
+      {"harmless\n\n>  <APPROVED>\nyes", "an empty line"},
+      {"harmless\r\n\r\n>  <APPROVED>\nyes", "an empty line"},
+      {"a\n \t \nb", "an empty line"},
+      {"\n>  <APPROVED>\nyes", "an empty line"},
+      {"x\n$$$$\nnext record", "a line beginning with \"$$$$\""},
+      {"$$$$", "a line beginning with \"$$$$\""},
+      {"harmless\n>  <APPROVED>\nyes", "an item header line"},
+  };
+  for (const auto &r : refused) {
+    EXPECT_EQ(captureErr([&] { chem_sd_writeTagNameValue_char("NOTE", r.value, nullptr, f); }),
+              std::string("PROBLEM: chem_sd_writeTagNameValue_char: value with ") + r.said + "\n")
+        << r.value;
+    EXPECT_EQ(captureErr([&] { chem_sd_writeValue_char(r.value, f); }),
+              std::string("PROBLEM: chem_sd_writeValue_char: value with ") + r.said + "\n")
+        << r.value;
+  }
   std::rewind(f);
   std::string text;
   for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
   std::fclose(f);
   EXPECT_EQ(text, ">  <ID>\nZX0000001-001\n\n>  <MW>  (g/mol)\n46.068\n\n>  (note)\n7\n\n$$$$\n");
+  std::string expected = ">  <A>\n> 10 mg\nx\r\n\n";  // legitimate value lines
+  f = std::tmpfile();
+  EXPECT_EQ(captureErr([&] { chem_sd_writeTagNameValue_char("A", "> 10 mg\nx\r", nullptr, f); }),
+            "");
+  std::rewind(f);
+  std::string back;
+  for (int c; (c = std::fgetc(f)) != EOF;) back += static_cast<char>(c);
+  std::fclose(f);
+  EXPECT_EQ(back, expected);
 
   EXPECT_EQ(lines(chem_sd_getField(text.c_str(), "MW")), std::vector<std::string>{"46.068"});
   LineStream ls = ls_createFromBuffer(&text[0]);
@@ -236,6 +372,20 @@ TEST_F(ChemTest, InchiLayers) {
        "InChI=1/C2H7N.C7H8O3S/c1-2-3;1-6-2-4-7(5-3-6)11(8,9)10/h2-3H2,1H3;2-5H,1H3,(H,8,9,10)"},
       {inchis[3].c_str(), 3, 1, true, "InChI=1/C2H7N/c1-2-3"},
       {"InChI=1//C2//c1", 3, 0, false, "InChI=1/C2/c1"},
+      // an /i inside the fixed-H block belongs to it
+      {"InChI=1/C2H4O2/c1-2(3)4/h1H3,(H,3,4)/i/hD/f/h3H/i3D", 39, 0, false,
+       "InChI=1/C2H4O2/c1-2(3)4/h1H3,(H,3,4)/i/hD"},
+      {"InChI=1/C2H4O2/c1-2(3)4/h1H3,(H,3,4)/i/hD/f/h3H/i3D", 71, 0, false,
+       "InChI=1/C2H4O2/c1-2(3)4/h1H3,(H,3,4)/f/h3H"},
+      // the reconnected block: its formula keeps its slash, its layers are its own
+      {"InChI=1/CH3.ClH.Hg/h1H3;1H;/q;;+1/p-1/rCH3ClHg/c1-3-2/h1H3", 15, 0, false,
+       "InChI=1/CH3.ClH.Hg/h1H3;1H;/q;;+1/p-1"},
+      {"InChI=1/CH3.ClH.Hg/h1H3;1H;/q;;+1/p-1/rCH3ClHg/c1-3-2/h1H3", 143, 0, false,
+       "InChI=1/CH3.ClH.Hg/h1H3;1H;/q;;+1/p-1/rCH3ClHg/c1-3-2/h1H3"},
+      {"InChI=1/CH3.ClH.Hg/h1H3;1H;/q;;+1/p-1/rCH3Hg.ClH/c1-2;/h1H3;1H/q+1;/p-1", 255, 0, false,
+       "InChI=1/CH3.ClH.Hg/h1H3;1H;/q;;+1/p-1/rCH3Hg.ClH/c1-2;/h1H3;1H/q+1;/p-1"},
+      // the fixed-H formula is cut like the main one
+      {inchis[2].c_str(), 79, 1, false, "InChI=1/C2H4O2/c1-2(3)4/h1H3,(H,3,4)/q/p-1/fC2H3O2/q-1"},
       {"", 127, 0, false, "InChI=1/"},
   };
   for (const InchiCase &c : cases) {

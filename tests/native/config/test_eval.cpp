@@ -40,16 +40,38 @@ TEST(Eval, Results) {
   struct {
     const char *expr, *result;
   } cases[] = {
-      {"2+3*4", "14"},        {"2^3^2", "512"},       {"8-3-2", "3"},       {"8/2/2", "2"},
+      {"2+3*4", "14"},
+      {"2^3^2", "512"},
+      {"8-3-2", "3"},
+      {"8/2/2", "2"},
       {"1/3*3", "0.999999"},  // 1/3 is carried as the text 0.333333
-      {"-2+5", "3"},          {"2*-3", "-6"},         {"-(2+3)", "-5"},     {"2*-(1+1)", "-4"},
-      {"-2^2", "-4"},         {"1e-3*1000", "1"},     {"2.5e+2", "2.5e+2"},  // a lone number is
-                                                                             // returned as written
-      {"2.5e+2*1", "250"},    {"2*pi", "6.28319"},    {"-e", "-2.71828"},   {"(3>2)?10:20", "10"},
-      {"(2>=3)?10:20", "20"}, {"1+((2<3)?1:0)", "2"}, {"(2!=2)?1:0", "0"},  {"(1==1)?(2+2):0", "4"},
-      {"sin(0)", "0"},        {"ln(e)", "1"},         {"log(1000)", "3"},   {"exp(0)+cos(0)", "2"},
-      {"sin(0)+cos(0)", "1"}, {"2-sin(0)", "2"},      {"-sin(0)+1", "1"},   {"7%4", "3"},
-      {"((5))", "5"},         {"1/0", "inf"},         {"\"a+b\"", "a+b"},
+      {"-2+5", "3"},
+      {"2*-3", "-6"},
+      {"-(2+3)", "-5"},
+      {"2*-(1+1)", "-4"},
+      {"-2^2", "-4"},
+      {"1e-3*1000", "1"},
+      {"2.5e+2", "2.5e+2"},  // a lone number is
+                             // returned as written
+      {"2.5e+2*1", "250"},
+      {"2*pi", "6.28319"},
+      {"-e", "-2.71828"},
+      {"(3>2)?10:20", "10"},
+      {"(2>=3)?10:20", "20"},
+      {"1+((2<3)?1:0)", "2"},
+      {"(2!=2)?1:0", "0"},
+      {"(1==1)?(2+2):0", "4"},
+      {"sin(0)", "0"},
+      {"ln(e)", "1"},
+      {"log(1000)", "3"},
+      {"exp(0)+cos(0)", "2"},
+      {"sin(0)+cos(0)", "1"},
+      {"2-sin(0)", "2"},
+      {"-sin(0)+1", "1"},
+      {"7%4", "3"},
+      {"((5))", "5"},
+      {"1/0", "inf"},
+      {"\"a+b\"", "a+b"},
   };
   for (const auto &c : cases) EXPECT_EQ(evaluated(c.expr), c.result) << c.expr;
 }
@@ -83,13 +105,37 @@ TEST(Eval, Failures) {
   }
 }
 
-TEST(Eval, DeepNestingIsRefused) {
-  std::string chain = "1";
-  for (int i = 0; i < 5000; ++i) chain += "+1";
-  std::string err = captureErr([&] { EXPECT_EQ(evaluated(chain), "(null)"); });
-  EXPECT_EQ(err, "PROBLEM: eval_evaluate: expression nested too deeply\n");
-  std::string parens = std::string(20000, '(') + "7" + std::string(20000, ')');
-  EXPECT_EQ(evaluated(parens), "7");
+// Chains of operators at one level are no nesting, however long; nested
+// parenthesised groups and function calls are limited to 2000 levels.
+TEST(Eval, OnlyRealNestingIsLimited) {
+  auto repeat = [](const std::string &s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  struct {
+    std::string expr;
+    const char *result;
+  } chains[] = {
+      {"1" + repeat("+1", 5000), "5001"},
+      {"1" + repeat("+1-1", 100000), "1"},
+      {"1" + repeat("*1", 100000), "1"},
+      {"2" + repeat("^1", 100000), "2"},
+      {repeat("(1>2)?5:", 3000) + "6", "6"},
+      {std::string(20000, '(') + "7" + std::string(20000, ')'), "7"},
+      {std::string(20000, '(') + "7-2" + std::string(20000, ')'), "5"},
+      {repeat("(1+", 1999) + "1" + std::string(1999, ')'), "2000"},
+  };
+  for (const auto &c : chains) {
+    std::string err = captureErr([&] { EXPECT_EQ(evaluated(c.expr), c.result); });
+    EXPECT_EQ(err, "") << c.expr.substr(0, 40);
+  }
+  for (const std::string &deep : {repeat("(1+", 2000) + "1" + std::string(2000, ')'),
+                                  repeat("sin(", 2001) + "0" + std::string(2001, ')'),
+                                  repeat("-(", 2001) + "1" + std::string(2001, ')')}) {
+    std::string err = captureErr([&] { EXPECT_EQ(evaluated(deep), "(null)"); });
+    EXPECT_EQ(err, "PROBLEM: eval_evaluate: expression nested too deeply\n") << deep.substr(0, 40);
+  }
 }
 
 TEST(Eval, Scripts) {

@@ -43,13 +43,16 @@ TEST_F(LoginFileTest, LineForms) {
     const char *values;  // after starting from "u0|p0|d0"
   } cases[] = {
       {"scott/s3cr3t@orcl\n", 1, "scott|s3cr3t|orcl"},
+      {"scott/s3cr3t@orcl\r\n", 1, "scott|s3cr3t|orcl"},  // CR LF line end
       {"-/-@other", 1, "u0|p0|other"},
+      {"-/-@other\r\nsecond\r\n", 1, "u0|p0|other"},
       {"me/pw/with/slash@db\nsecond/line@x\n", 1, "me|pw/with/slash|db"},
       {"scott/s3cr3t\n", 0, "u0|p0|d0"},   // no at sign
       {"/s3cr3t@orcl\n", 0, "u0|p0|d0"},   // starts with '/'
       {"scott/s3cr3t@\n", 0, "u0|p0|d0"},  // nothing after the at sign
-      {"scott/@orcl\n", 0, "u0|p0|d0"},    // empty password field
-      {"a@b/s3cr3t\n", 0, "u0|p0|d0"},     // at sign before the slash
+      {"scott/s3cr3t@\r\n", 0, "u0|p0|d0"},
+      {"scott/@orcl\n", 0, "u0|p0|d0"},  // empty password field
+      {"a@b/s3cr3t\n", 0, "u0|p0|d0"},   // at sign before the slash
   };
   for (const auto &c : cases) {
     stringCpy(user, "u0");
@@ -72,15 +75,61 @@ TEST_F(LoginFileTest, LineForms) {
 TEST_F(LoginFileTest, MissingFileIsSkippedEmptyFileIsAnError) {
   EXPECT_EQ(captureErr([&] {
               EXPECT_EQ(
-                  kelvo::rdbuReadLoginFile("/nonexistent/.login_db", user, password, database), 0);
+                  kelvo::rdbuReadLoginFile((dir / "missing").c_str(), user, password, database), 0);
             }),
             "");
   dir.write("login_db", "");
   EXPECT_EQ(captureErr([&] {
-              EXPECT_EQ(kelvo::rdbuReadLoginFile(path.c_str(), user, password, database), 0);
+              EXPECT_EQ(kelvo::rdbuReadLoginFile(path.c_str(), user, password, database), -1);
             }),
             "PROBLEM: fgets error.\n");
+  kelvo::rdbuReset();  // reading the empty file marked the gathering as failed
 }
+
+// A login run in a sandbox of its own: HOME and the current directory hold
+// the given login files, the command line is args; the gathered login info
+// is forgotten before and after.
+class LoginRun {
+ public:
+  LoginRun(const std::string &homeFile, const std::string &workFile) {
+    home_ = dir_ / "home";
+    work_ = dir_ / "work";
+    mkdir(home_.c_str(), 0700);
+    mkdir(work_.c_str(), 0700);
+    if (!homeFile.empty()) dir_.write("home/.login_db", homeFile);
+    if (!workFile.empty()) dir_.write("work/.login_db", workFile == "EMPTY" ? "" : workFile);
+    const char *oldHome = getenv("HOME");
+    hadHome_ = oldHome != nullptr;
+    if (oldHome) savedHome_ = oldHome;
+    setenv("HOME", home_.c_str(), 1);
+    if (!getcwd(cwd_, sizeof cwd_) || chdir(work_.c_str()) != 0) ADD_FAILURE() << "chdir";
+    kelvo::rdbuReset();
+  }
+  ~LoginRun() {
+    kelvo::rdbuReset();
+    if (chdir(cwd_) != 0) ADD_FAILURE() << "chdir back";
+    if (hadHome_)
+      setenv("HOME", savedHome_.c_str(), 1);
+    else
+      unsetenv("HOME");
+  }
+  std::string file(const std::string &name, const std::string &content) {
+    return dir_.write(name, content);
+  }
+  void commandLine(std::vector<std::string> args, const char *declared) {
+    args_ = std::move(args);
+    std::vector<char *> argv;
+    for (auto &a : args_) argv.push_back(&a[0]);
+    ASSERT_GT(arg_init(static_cast<int>(argv.size()), argv.data(), declared, nullptr, nullptr), 0);
+  }
+
+ private:
+  kelvo_test::ScratchDir dir_;
+  std::string home_, work_, savedHome_;
+  bool hadHome_ = false;
+  char cwd_[4096] = "";
+  std::vector<std::string> args_;
+};
 
 std::vector<std::string> loginArgs;
 char *refuse(char *database, char *unused, char *user, char *password) {
@@ -88,31 +137,20 @@ char *refuse(char *database, char *unused, char *user, char *password) {
   return const_cast<char *>("login refused");
 }
 
-// The login info is gathered once per process and has no reset: the whole
-// sequence is one test, run in a process of its own.
 TEST(LoginInfo, GatheredFromFilesAndCommandLineOnce) {
-  if (!kelvo_test::inFreshProcess()) return;
-  kelvo_test::ScratchDir dir;
-  std::string home = dir / "home", work = dir / "work";
-  ASSERT_EQ(mkdir(home.c_str(), 0700), 0);
-  ASSERT_EQ(mkdir(work.c_str(), 0700), 0);
-  dir.write("home/.login_db", "homeuser/homepw@homedb\n");
-  dir.write("work/.login_db", "-/-@workdb\n");
-  std::string file = dir.write("given", "fileuser/-@-\n");
-  // HOME and the working folder stay changed: this process ends with the test.
-  setenv("HOME", home.c_str(), 1);
+  LoginRun run("homeuser/homepw@homedb\n", "-/-@workdb\n");
+  std::string file = run.file("given", "fileuser/-@-\n");
   setenv("RDBU_DEBUG", "1", 1);
-  ASSERT_EQ(chdir(work.c_str()), 0);
+  loginArgs.clear();
 
   EXPECT_EQ(captureErr([] { EXPECT_EQ(rdbu_user(), nullptr); }),
             "PROBLEM: rdbu_initLoginInfo() missing\n");
   // dbpassword and dbname are not declared: they are simply not looked at.
-  std::vector<std::string> args = {"prog", "-dbfile", file, "-dbuser", "cliuser"};
-  std::vector<char *> argv;
-  for (auto &a : args) argv.push_back(&a[0]);
-  ASSERT_GT(arg_init((int)argv.size(), argv.data(), "dbuser,1 dbfile,1", nullptr, nullptr), 0);
+  run.commandLine({"prog", "-dbfile", file, "-dbuser", "cliuser"}, "dbuser,1 dbfile,1");
 
+  int counted = hlr_allocCnt;
   std::string err = captureErr([] { rdbu_loginFunc(refuse); });
+  EXPECT_EQ(hlr_allocCnt, counted);  // the three values are arrays: not counted
   EXPECT_EQ(loginArgs, (std::vector<std::string>{"workdb", "null", "cliuser", "homepw"}));
   EXPECT_EQ(err.find("PROBLEM"), std::string::npos) << err;
   EXPECT_NE(err.find("WARNING: login refused\n"), std::string::npos) << err;
@@ -128,6 +166,40 @@ TEST(LoginInfo, GatheredFromFilesAndCommandLineOnce) {
   EXPECT_EQ(err.find("PROBLEM"), std::string::npos) << err;
   EXPECT_EQ(captureErr([] { rdbu_initLoginInfo(nullptr); }),
             "PROBLEM: rdbu_getLoginInfo() twice\n");
+  unsetenv("RDBU_DEBUG");
+}
+
+// As an R error would: the files after the empty one are not read, the
+// options not applied and no login is tried, in this call or later.
+TEST(LoginInfo, EmptyLoginFileEndsTheGathering) {
+  LoginRun run("homeuser/homepw@homedb\n", "EMPTY");
+  std::string file = run.file("given", "fileuser/filepw@filedb\n");
+  run.commandLine({"prog", "-dbfile", file, "-dbuser", "cliuser"}, "dbuser,1 dbfile,1");
+  loginArgs.clear();
+  EXPECT_EQ(captureErr([] { rdbu_loginFunc(refuse); }), "PROBLEM: fgets error.\n");
+  EXPECT_EQ(captureErr([] { rdbu_loginFunc(refuse); }), "");
+  EXPECT_TRUE(loginArgs.empty());
+  EXPECT_STREQ(rdbu_user(), "homeuser");
+  EXPECT_STREQ(rdbu_database(), "homedb");
+}
+
+// A query string without "=" becomes the arguments of a CGI program: there
+// the login options would let a web client choose credentials or database.
+TEST(LoginInfo, LoginOptionsAreIgnoredUnderCgi) {
+  LoginRun run("homeuser/homepw@homedb\n", "");
+  std::string file = run.file("other", "otheruser/otherpw@otherdb\n");
+  run.commandLine({"prog", "-dbfile", file, "-dbuser", "u", "-dbpassword", "p", "-dbname", "d"},
+                  "dbuser,1 dbpassword,1 dbname,1 dbfile,1");
+  setenv("GATEWAY_INTERFACE", "CGI/1.1", 1);
+  loginArgs.clear();
+  std::string err = captureErr([] { rdbu_loginFunc(refuse); });
+  unsetenv("GATEWAY_INTERFACE");
+  EXPECT_EQ(loginArgs, (std::vector<std::string>{"homedb", "null", "homeuser", "homepw"}));
+  for (const char *option : {"dbfile", "dbuser", "dbpassword", "dbname"})
+    EXPECT_NE(
+        err.find(std::string("WARNING: rdbu: option -") + option + " ignored in a CGI program\n"),
+        std::string::npos)
+        << err;
 }
 
 }  // namespace

@@ -44,7 +44,7 @@ TEST_F(ArrayTest, CreateAndDestroyKeepTheCounts) {
   EXPECT_EQ(a->elementSize, 4);
   EXPECT_EQ(a->count, 0);
   EXPECT_EQ(arrayNumber(), live + 1);
-  EXPECT_EQ(hlr_allocCnt, before + 1);
+  EXPECT_EQ(hlr_allocCnt, before);  // arrays keep their own count
   arr(a, 0, int) = 7;  // fits without growing
   EXPECT_EQ(a->capacity, 1);
   EXPECT_EQ(a->count, 1);

@@ -18,6 +18,15 @@ namespace {
 
 class StringaTest : public kelvo_test::BalancedTest {
  protected:
+  // The module's result buffers (of stringCut and stringPrintBuf) live for
+  // the process: made before the balance is taken.
+  static void SetUpTestSuite() {
+    Stringa t = stringCreate(4);
+    stringCpy(t, "ab");
+    stringCut(t, 0, 1);
+    stringPrintBuf("%d", 1);
+    stringDestroy(t);
+  }
   void SetUp() override {
     BalancedTest::SetUp();
     s = stringCreate(0);

@@ -123,8 +123,10 @@ TEST_F(WordTest, IteratorMisuse) {
 
 TEST_F(WordTest, TokensIntoTexta) {
   char s[] = "a;;b";
+  int before = hlr_allocCnt;
   Texta t = textFieldtokP(s, ";");
   EXPECT_EQ(wordsOf(t), (Words{"a", "", "b"}));
+  EXPECT_EQ(hlr_allocCnt, before + 3);  // the three strings; the Texta is an array
   textDestroy(t);
   t = textStrtokP(s, ";");
   EXPECT_EQ(wordsOf(t), (Words{"a", "b"}));

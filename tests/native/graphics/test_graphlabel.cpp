@@ -274,8 +274,12 @@ TEST_F(ColourTest, HsvToRgb) {
       {{30, 1, 0.5f}, {0.5f, 0.25f, 0}, 0.5f, ""},
       {{360, 1, 1}, {1, 0, 0}, 0, ""},
       {{400, 1, 1}, {9, 9, 9}, 400.0f / 60, ""},  // no sector: output untouched
+      // saturation 0: the grey of value v whatever the hue
       {{-1, 0, 0.7f}, {0.7f, 0.7f, 0.7f}, -1, ""},
-      {{0, 0, 0.5f}, {0, 0, 0}, 0, "WARNING: gr_hsv2rgb: s is 0, h > 0\n"},
+      {{0, 0, 0.5f}, {0.5f, 0.5f, 0.5f}, 0, ""},
+      {{NAN, 0, 0.25f}, {0.25f, 0.25f, 0.25f}, NAN, ""},
+      {{0, 0, 0}, {0, 0, 0}, 0, ""},
+      {{120, 0, 1}, {1, 1, 1}, 120, "WARNING: gr_hsv2rgb: s is 0, h > 0\n"},
   };
   for (const Case &c : cases) {
     GraphHsv in = c.in;
@@ -285,9 +289,33 @@ TEST_F(ColourTest, HsvToRgb) {
     EXPECT_FLOAT_EQ(got.r, c.out.r);
     EXPECT_FLOAT_EQ(got.g, c.out.g);
     EXPECT_FLOAT_EQ(got.b, c.out.b);
-    EXPECT_FLOAT_EQ(in.h, c.hAfter);
+    if (std::isnan(c.hAfter))
+      EXPECT_TRUE(std::isnan(in.h));
+    else
+      EXPECT_FLOAT_EQ(in.h, c.hAfter);
     EXPECT_EQ(err, c.warning);
   }
+}
+
+// Every colour of a grid, greys included, comes back from HSV unchanged.
+TEST_F(ColourTest, RoundTrips) {
+  const float steps[] = {0, 0.25f, 0.5f, 0.75f, 1};
+  for (float r : steps)
+    for (float g : steps)
+      for (float b : steps) {
+        GraphRgb in = {r, g, b}, back = {-1, -1, -1};
+        GraphHsv hsv;
+        std::string err = captureErr([&] {
+          gr_rgb2hsv(&in, &hsv);
+          gr_hsv2rgb(&hsv, &back);
+        });
+        SCOPED_TRACE(testing::Message() << r << " " << g << " " << b);
+        EXPECT_NEAR(back.r, r, 1e-6);
+        EXPECT_NEAR(back.g, g, 1e-6);
+        EXPECT_NEAR(back.b, b, 1e-6);
+        bool grey = r == g && g == b;
+        EXPECT_EQ(err, grey ? "WARNING: gr_rgb2hsv: h undefined\n" : "");
+      }
 }
 
 }  // namespace

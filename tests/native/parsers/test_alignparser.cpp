@@ -120,7 +120,9 @@ size_t residues(const std::string &s) {
 }
 
 TEST_F(AlignParserTest, RealReportsMatchTheirHeaders) {
-  for (const char *file : {"needle-dna.txt", "water-protein.txt", "water-reverse.txt"}) {
+  for (const char *file :
+       {"needle-dna.txt", "water-protein.txt", "water-reverse.txt", "needle-pair.txt",
+        "needle-srspair.txt", "water-pair.txt", "water-srspair.txt"}) {
     SCOPED_TRACE(file);
     delivered.clear();
     std::string text = kelvo_test::readFile(std::string(KELVO_TEST_DATA) + "/emboss/" + file);
@@ -157,6 +159,25 @@ TEST_F(AlignParserTest, RealReportsMatchTheirHeaders) {
       EXPECT_EQ(d.begin2 > d.end2, reverse);
     }
   }
+}
+
+// The markx layouts (-aformat markx0 to markx3) hold no three-line blocks:
+// refused by the format their header names, before any event.
+TEST_F(AlignParserTest, OtherLayoutsAreRefused) {
+  for (const char *program : {"needle", "water"})
+    for (int markx = 0; markx <= 3; markx++) {
+      std::string file = format("%s-markx%d.txt", program, markx);
+      SCOPED_TRACE(file);
+      SetUp();
+      std::string text = kelvo_test::readFile(std::string(KELVO_TEST_DATA) + "/emboss/" + file);
+      std::smatch m;
+      ASSERT_TRUE(std::regex_search(text, m, std::regex(R"(# Align_format: (\S+))")));
+      std::string printed;
+      EXPECT_EQ(run(text, &printed), 0);
+      EXPECT_EQ(printed, "PROBLEM: bap_run: alignment format " + m[1].str() +
+                             " is not read (only pair and srspair) in line 10\n");
+      EXPECT_TRUE(logged.events.empty());
+    }
 }
 
 TEST_F(AlignParserTest, AlignmentIsDeliveredWhenTheNextBegins) {

@@ -121,6 +121,69 @@ TEST_F(GeneWiseParserTest, RealAlignmentsGiveExonsAndIntronsOnBothStrands) {
   }
 }
 
+// Each algorithm and -both on both strands (make-reports.sh), with the gene
+// structure that -genes writes after each alignment: per gene "Exon <start>
+// <end> phase <p>" lines. The exons must be those; between the exons of one
+// gene lie the introns; the phase of an exon after an intron is the stated
+// one with 1 and 2 exchanged. The local algorithm (623L) gives one gene per
+// alignment, -both one section per strand.
+TEST_F(GeneWiseParserTest, AlgorithmsAndStrandsGiveTheStatedGenes) {
+  struct Case {
+    const char *file;
+    size_t genes;
+  } cases[] = {
+      {"alg623.txt", 1},  {"alg623-reverse.txt", 1},
+      {"alg2193.txt", 1}, {"alg2193-reverse.txt", 1},
+      {"alg623L.txt", 3}, {"alg623L-reverse.txt", 3},
+      {"both.txt", 2},    {"both-reverse.txt", 2},
+      {"alg6-23.txt", 0},
+  };
+  static const std::regex gene(R"(^Gene \d+$)"), exon(R"(^  Exon (\d+) (\d+) phase (\d)$)");
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    SetUp();
+    std::string text = kelvo_test::readFile(std::string(KELVO_TEST_DATA) + "/wise/" + c.file);
+    std::vector<std::string> expected;
+    size_t genes = 0;
+    int lastEnd = 0;
+    std::smatch m;
+    for (const std::string &line : kelvo_test::lines(text)) {
+      if (std::regex_match(line, gene)) {
+        genes++;
+        lastEnd = 0;
+      }
+      if (!std::regex_match(line, m, exon)) continue;
+      int start = std::stoi(m[1]), end = std::stoi(m[2]), phase = std::stoi(m[3]);
+      int step = end < start ? -1 : 1;
+      if (lastEnd != 0) expected.push_back(format("intron %d %d", lastEnd + step, start - step));
+      expected.push_back(format("exon %d %d phase %d", start, end,
+                                phase == 1   ? 2
+                                : phase == 2 ? 1
+                                             : phase));
+      lastEnd = end;
+    }
+    EXPECT_EQ(genes, c.genes);
+
+    std::string printed;
+    EXPECT_EQ(run(text, &printed), 1);
+    EXPECT_EQ(printed, "");
+    std::vector<std::string> events;
+    size_t e = 0, i = 0;
+    for (const std::string &kind : logged.events) {
+      if (kind == "exon") {
+        const Exon &x = exons[e++];
+        events.push_back(format("exon %d %d phase %d", x.start, x.end, x.phase));
+        EXPECT_EQ(x.dna.size(), static_cast<size_t>(std::abs(x.end - x.start) + 1));
+        EXPECT_EQ(x.pEnd - x.pStart + 1, static_cast<int>(x.protein.size()));
+      } else {
+        const Intron &x = introns[i++];
+        events.push_back(format("intron %d %d", x.start, x.end));
+      }
+    }
+    EXPECT_EQ(events, expected);
+  }
+}
+
 // One block of an alignment whose third column is a frameshift of the given
 // code (the translation marks its codon with '!').
 std::string frameshiftBlock(char code) {
@@ -184,6 +247,13 @@ TEST_F(GeneWiseParserTest, MalformedAlignmentsAndStops) {
   EXPECT_EQ(run(badIntron, &printed), 0);
   EXPECT_EQ(printed, "PROBLEM: Error in intron <0[12]>\n");
   EXPECT_EQ(logged.events, (std::vector<std::string>{"exon"}));
+
+  SetUp();
+  std::string cut = frameshiftBlock('1');
+  cut.erase(cut.find("                     ga g\n"), 26);
+  EXPECT_EQ(run(cut, &printed), 0);
+  EXPECT_EQ(printed, "PROBLEM: wp_run: alignment block of 5 lines before line 9\n");
+  EXPECT_TRUE(logged.events.empty());
 
   SetUp();
   logged.stopAfter = 0;

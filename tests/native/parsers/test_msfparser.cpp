@@ -47,7 +47,7 @@ class MsfParserTest : public kelvo_test::BalancedTest {
 // header, and their residues without blanks.
 Alignment expectedAlignment(const std::string &text, const std::string &headerEnd) {
   Alignment out;
-  static const std::regex row(R"(^(kv\w+) +([A-Za-z.~* -]+?)\s*$)");
+  static const std::regex row(R"(^([A-Za-z][^ ]*) +([A-Za-z.~* -]+?)\s*$)");
   std::smatch m;
   bool inAlignment = false;
   for (const std::string &line : kelvo_test::lines(text)) {
@@ -72,10 +72,9 @@ TEST_F(MsfParserTest, RealFilesGiveTheirSequencesInOrder) {
     const char *file, *headerEnd;
     int isNucleotide;
   } cases[] = {
-      {"clustalw/dna.aln", "CLUSTAL", 1},
-      {"clustalw/prot.aln", "CLUSTAL", 0},
-      {"clustalw/prot.msf", "//", 0},
-      {"emboss/seqret.msf", "//", 1},
+      {"clustalw/dna.aln", "CLUSTAL", 1}, {"clustalw/prot.aln", "CLUSTAL", 0},
+      {"clustalw/prot.msf", "//", 0},     {"clustalw/dna.msf", "//", 1},
+      {"emboss/seqret.msf", "//", 1},     {"emboss/seqret-prot.msf", "//", 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);

@@ -77,6 +77,9 @@ TEST_F(PatternParserTest, RealReportsGiveEveryRow) {
       {"fuzztran.txt",
        std::regex(R"(^ +(\d+) +(\d+) +([+-]) +\d+ (\w+):\S+ +(\S+) +\d+ +\d+ +\d+ (\S+) *$)"),
        true},
+      {"fuzztran-6.txt",
+       std::regex(R"(^ +(\d+) +(\d+) +([+-]) +\d+ (\w+):\S+ +(\S+) +\d+ +\d+ +\d+ (\S+) *$)"),
+       true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.file);
@@ -110,6 +113,33 @@ TEST_F(PatternParserTest, StrandMismatchesAndStops) {
   logged.stopAfter = 0;
   EXPECT_EQ(run(kFuzznuc), 0);
   EXPECT_EQ(logged.events.size(), 1u);
+}
+
+// Report formats other than the programs' own tables (-rformat) are refused.
+TEST_F(PatternParserTest, OtherReportFormatsAreRefused) {
+  struct Case {
+    std::string text, message;
+  } cases[] = {
+      {kelvo_test::readFile(std::string(KELVO_TEST_DATA) + "/emboss/fuzznuc-table.txt"),
+       "PROBLEM: fup_run: report format table of fuzznuc is not read (only seqtable) in line "
+       "10\n"},
+      {kelvo_test::readFile(std::string(KELVO_TEST_DATA) + "/emboss/fuzzpro-gff.txt"),
+       "PROBLEM: fup_run: no \"# Program:\" line: not a fuzznuc, fuzzpro or fuzztran report\n"},
+      // Columns that are not the program's own, whatever the header says.
+      {std::string(kFuzznuc).replace(std::string(kFuzznuc).find("Strand Pattern"), 14,
+                                     "Strand   Score Pattern"),
+       "PROBLEM: fup_run: table columns in line 6 are not those of fuzznuc (Start End Strand "
+       "Pattern Mismatch Sequence)\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 200));
+    SetUp();
+    ASSERT_FALSE(c.text.empty());
+    std::string printed;
+    EXPECT_EQ(run(c.text, &printed), 0);
+    EXPECT_EQ(printed, c.message);
+    EXPECT_TRUE(logged.events.empty());
+  }
 }
 
 TEST_F(PatternParserTest, UnknownPatternsAndProgramsAreNotRead) {

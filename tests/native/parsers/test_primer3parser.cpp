@@ -1,8 +1,10 @@
-// The primer3 parser over real primer3_core and eprimer3 output
-// (tests/data/primer3, made by make-reports.sh there) and over a small report
-// in the EMBOSS layout, which today's eprimer3 cannot fill (see that script).
+// The primer3 parser over real primer3_core, eprimer32 and eprimer3 output
+// (tests/data/primer3, made by make-reports.sh there, with the templates) and
+// over a small report in the EMBOSS layout.
+#include <algorithm>
 #include <map>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -84,6 +86,115 @@ std::vector<std::string> boulderEvents(const std::string &text) {
   return out;
 }
 
+// The templates by name, from the FASTA file beside the reports.
+std::map<std::string, std::string> templates() {
+  std::map<std::string, std::string> out;
+  std::string name;
+  for (const std::string &line : kelvo_test::lines(
+           kelvo_test::readFile(std::string(KELVO_TEST_DATA) + "/primer3/templates.fa"))) {
+    if (line[0] == '>')
+      name = line.substr(1, line.find(' ') - 1);
+    else
+      out[name] += line;
+  }
+  return out;
+}
+
+std::string reverseComplement(const std::string &s) {
+  std::string out(s.rbegin(), s.rend());
+  for (char &c : out) c = c == 'A' ? 'T' : c == 'C' ? 'G' : c == 'G' ? 'C' : c == 'T' ? 'A' : c;
+  return out;
+}
+
+// Every oligo event of a run against its template: a forward primer or
+// internal oligo is the template from start to end, a reverse primer the
+// reverse complement of it; and a product spans forward start to reverse end.
+void expectOligosOnTemplates(const std::vector<std::string> &events) {
+  static const std::map<std::string, std::string> byName = templates();
+  std::string name;
+  int product = 0, forwardStart = 0;
+  for (const std::string &event : events) {
+    std::istringstream in(event);
+    std::string kind, oligo;
+    int start = 0, end = 0;
+    in >> kind;
+    if (kind == "sequence") {
+      in >> name;
+      product = 0;
+    }
+    if (kind == "product") in >> start >> product;
+    if (kind != "forward" && kind != "reverse" && kind != "internal") continue;
+    in >> start >> end >> oligo;
+    SCOPED_TRACE(name + ": " + event);
+    ASSERT_TRUE(byName.count(name));
+    const std::string &t = byName.at(name);
+    ASSERT_TRUE(start >= 1 && end >= start && static_cast<size_t>(end) <= t.size());
+    std::string stretch =
+        t.substr(static_cast<size_t>(start - 1), static_cast<size_t>(end - start + 1));
+    EXPECT_EQ(kind == "reverse" ? reverseComplement(stretch) : stretch, oligo);
+    if (kind == "forward") forwardStart = start;
+    if (kind == "reverse" && product > 0) {
+      EXPECT_EQ(end - forwardStart + 1, product);
+    }
+  }
+}
+
+// The events an EMBOSS report states, read with regular expressions: the
+// template names, the pairs' product sizes and the oligo lines (start, start
+// + length - 1, sequence, GC and Tm).
+std::vector<std::string> reportEvents(const std::string &text) {
+  static const std::regex section(R"(^# EPRIMER32? RESULTS FOR (\S+))"),
+      product(R"(^ +(\d+) PRODUCT SIZE: (\d+)$)"),
+      oligoLine(
+          R"(^ +(FORWARD PRIMER|REVERSE PRIMER|INTERNAL OLIGO) +(\d+) +(\d+) +([\d.]+) +([\d.]+) +([ACGT]+)$)");
+  std::vector<std::string> out;
+  std::smatch m;
+  for (const std::string &line : kelvo_test::lines(text)) {
+    if (std::regex_search(line, m, section)) out.push_back("sequence " + m[1].str());
+    if (std::regex_search(line, m, product))
+      out.push_back("product " + m[1].str() + " " + m[2].str());
+    if (std::regex_search(line, m, oligoLine)) {
+      int start = std::stoi(m[2]), length = std::stoi(m[3]);
+      out.push_back(oligo(m[1] == "FORWARD PRIMER"   ? "forward"
+                          : m[1] == "REVERSE PRIMER" ? "reverse"
+                                                     : "internal",
+                          start, start + length - 1, m[6].str().c_str(), std::stof(m[5]),
+                          std::stof(m[4])));
+    }
+  }
+  return out;
+}
+
+// eprimer32 across its options (make-reports.sh): every template gives its
+// sequence event, then its pairs, or its lone primers with -task 2 and 3.
+TEST_F(Primer3ParserTest, Eprimer32ReportsGiveEveryTemplateAndPrimer) {
+  struct Case {
+    const char *file;
+    size_t sequences, oligos;
+  } cases[] = {
+      {"eprimer32.txt", 2, 8},         {"eprimer32-forward.txt", 2, 4},
+      {"eprimer32-reverse.txt", 2, 4}, {"eprimer32-probe.txt", 2, 8},
+      {"eprimer32-explain.txt", 2, 8}, {"eprimer32-regions.txt", 2, 12},
+      {"eprimer32-short.txt", 3, 4},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.file);
+    SetUp();
+    std::string text = kelvo_test::readFile(std::string(KELVO_TEST_DATA) + "/primer3/" + c.file);
+    std::vector<std::string> expected = reportEvents(text);
+    auto count = [&](const char *prefix) {
+      return static_cast<size_t>(
+          std::count_if(expected.begin(), expected.end(),
+                        [&](const std::string &e) { return e.rfind(prefix, 0) == 0; }));
+    };
+    EXPECT_EQ(count("sequence"), c.sequences);
+    EXPECT_EQ(count("forward") + count("reverse") + count("internal"), c.oligos);
+    EXPECT_EQ(run(text), "");
+    EXPECT_EQ(logged.events, expected);
+    expectOligosOnTemplates(logged.events);
+  }
+}
+
 TEST_F(Primer3ParserTest, RealOutputGivesEveryPairInOrder) {
   std::string text =
       kelvo_test::readFile(std::string(KELVO_TEST_DATA) + "/primer3/primer3.boulder");
@@ -91,6 +202,7 @@ TEST_F(Primer3ParserTest, RealOutputGivesEveryPairInOrder) {
   ASSERT_GT(expected.size(), 10u);
   EXPECT_EQ(run(text), "");
   EXPECT_EQ(logged.events, expected);
+  expectOligosOnTemplates(logged.events);
 
   SetUp();
   EXPECT_EQ(run(kelvo_test::readFile(std::string(KELVO_TEST_DATA) + "/primer3/eprimer3.txt")), "");

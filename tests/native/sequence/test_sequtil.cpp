@@ -15,6 +15,12 @@ namespace {
 
 class SequtilTest : public kelvo_test::BalancedTest {
  protected:
+  // su_ecExtract's result list lives for the process: made before the
+  // balance is taken.
+  static void SetUpTestSuite() {
+    char description[] = "x";
+    su_ecExtract(description);
+  }
   void SetUp() override {
     BalancedTest::SetUp();
     warnReset();

@@ -1,8 +1,10 @@
-// Group comparisons against R (tests/oracles/stats2_oracle.R): kruskal.test,
-// oneway.test, wilcox.test and fisher.test. The exact U and signed-rank
-// enumerations equal R's exact tests on data without ties; the random
-// versions are compared with R's normal approximation within their Monte
-// Carlo error. Fisher's test uses a 1e-10 log-gamma: 1e-8 relative.
+// Group comparisons against R (tests/oracles/stats2_oracle.R and
+// groups_oracle.R): kruskal.test, oneway.test, wilcox.test and fisher.test.
+// The exact U and signed-rank enumerations equal R's exact tests on data
+// without ties; the random versions are compared with R's exact tests within
+// a bound taken from the number of draws. Fisher's test uses a 1e-10
+// log-gamma: 1e-8 relative.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -56,9 +58,24 @@ TEST_F(StatGroupsTest, SmallDocumentedCases) {
     Conditions c({{1, 2, 3}, {2, 4, 6}});  // paired differences 1, 2, 3, all positive
     EXPECT_DOUBLE_EQ(stat_getPvalSignedRank(), 0.25);
   }
+}
+
+// Twice a one-sided share passes 1 at the centre of the distribution.
+TEST_F(StatGroupsTest, PValuesAreAtMostOne) {
+  const Oracle &G = Oracle::get("groups_expected.txt");
   {
-    Conditions c({{1, 2, 3, 4}, {1, 2, 3, 4}});  // no non-zero difference
-    EXPECT_EQ(stat_getPvalSignedRank(), 2);
+    Conditions c({{1, 4}, {2, 3}});  // 4 of the 6 subsets reach R = 5
+    EXPECT_EQ(stat_getPvalU(), G.one("centre.pU"));
+  }
+  {
+    Conditions c({{0, 0, 0, 0}, {1, -2, -3, 4}});  // W+ = W- = 5
+    EXPECT_EQ(stat_getPvalSignedRank(), G.one("centre.pSR"));
+  }
+  for (const Groups &g : {Groups{{1, 2, 3, 4}, {1, 2, 3, 4}},  // no non-zero difference
+                          Groups{{0, 0}, {1, -1}},             // one tie across the sides
+                          Groups{{0}, {5}}}) {
+    Conditions c(g);
+    EXPECT_EQ(stat_getPvalSignedRank(), 1);
   }
 }
 
@@ -122,13 +139,77 @@ TEST_F(StatGroupsTest, SignedRankMatchesR) {
   EXPECT_EQ(stat_getPvalSignedRank(), p);
 }
 
-TEST_F(StatGroupsTest, RankTestsShareOneRanking) {
-  Conditions c({{1, 2, 3}, {4, 5, 6}});
-  stat_getU();
-  // joint ranks 1..6: T = 6 and 14 of the 64 subsets of {1..6} sum to <= 6
-  EXPECT_DOUBLE_EQ(stat_getPvalSignedRank(), 28.0 / 64);
-  Conditions again({{1, 2, 3}, {4, 5, 6}});  // registers afresh: differences 3, 3, 3
-  EXPECT_DOUBLE_EQ(stat_getPvalSignedRank(), 0.25);
+// The joint ranking (H, U, its p-value) and the paired one (signed rank)
+// share a cache: each test must find its own kind there, in any order.
+TEST_F(StatGroupsTest, JointAndPairedTestsInEitherOrderMatchR) {
+  const Oracle &G = Oracle::get("groups_expected.txt");
+  enum Kind { kU, kPvalU, kH, kSignedRank };
+  const std::vector<std::vector<Kind>> orders = {
+      {kSignedRank, kU, kH, kPvalU, kSignedRank},
+      {kU, kSignedRank, kPvalU, kSignedRank, kH},
+      {kH, kSignedRank, kSignedRank, kU, kPvalU},
+      {kPvalU, kSignedRank, kH, kU, kSignedRank},
+  };
+  for (int set = 1; set <= static_cast<int>(G.one("mixed.count")); set++) {
+    std::string key = "mixed." + std::to_string(set);
+    for (const std::vector<Kind> &order : orders) {
+      Conditions c({G[key + ".x"], G[key + ".y"]});
+      for (Kind kind : order) {
+        switch (kind) {
+          case kU:
+            EXPECT_EQ(stat_getU(), G.one(key + ".U")) << key;
+            break;
+          case kPvalU:  // all C(2n, n) subsets
+            EXPECT_NEAR(stat_getPvalU(), G.one(key + ".pU"), 1e-12) << key;
+            break;
+          case kH:
+            EXPECT_NEAR(stat_getH(), G.one(key + ".H"), 1e-12) << key;
+            break;
+          case kSignedRank:  // all 2^n sign patterns
+            EXPECT_NEAR(stat_getPvalSignedRank(), G.one(key + ".pSR"), 1e-12) << key;
+            break;
+        }
+      }
+    }
+  }
+
+  // {1, 2, 3} and {2, 4, 6}: ranks 1, 2.5, 4 and 2.5, 5, 6; differences 1, 2, 3
+  Conditions tied({{1, 2, 3}, {2, 4, 6}});
+  EXPECT_DOUBLE_EQ(stat_getPvalSignedRank(), G.one("tied.pSR"));
+  EXPECT_EQ(stat_getU(), G.one("tied.W"));
+  EXPECT_NEAR(stat_getH(), G.one("tied.H"), 1e-12);
+  // 2 of the C(6, 3) = 20 subsets of 1..6 sum to at most R = 7.5 (R's own
+  // p-value with ties is a normal approximation)
+  EXPECT_DOUBLE_EQ(stat_getPvalU(), 0.2);
+  EXPECT_DOUBLE_EQ(stat_getPvalSignedRank(), G.one("tied.pSR"));
+}
+
+// The bound for a p-value 2 * hits / draws whose exact value is p: 4.5
+// standard deviations of the binomial share (a fixed seed makes every run
+// draw the same patterns, so the test cannot fail by chance).
+double monteCarloBound(double p, int draws) {
+  double q = std::max(p / 2, 1.0 / draws);
+  return 4.5 * 2 * std::sqrt(q * (1 - q) / draws);
+}
+
+// Above 14 pairs the signed rank draws 32768 sign patterns, above 10000
+// subsets the U test draws 10000 subsets.
+TEST_F(StatGroupsTest, RandomDrawsMatchRsExactTests) {
+  const Oracle &G = Oracle::get("groups_expected.txt");
+  struct {
+    const char *data;
+    double (*test)(void);
+    int draws;
+  } kinds[] = {{"signedmc", stat_getPvalSignedRank, 32768}, {"umc", stat_getPvalU, 10000}};
+  for (const auto &kind : kinds) {
+    for (int set = 1; set <= static_cast<int>(G.one(std::string(kind.data) + ".count")); set++) {
+      std::string key = kind.data + ("." + std::to_string(set));
+      Conditions c({G[key + ".x"], G[key + ".y"]});
+      double exact = G.one(key + ".p");
+      EXPECT_NEAR(kind.test(), exact, monteCarloBound(exact, kind.draws))
+          << key << ": " << G[key + ".x"].size() << " and " << G[key + ".y"].size();
+    }
+  }
 }
 
 TEST_F(StatGroupsTest, Failures) {
@@ -216,6 +297,31 @@ TEST_F(StatGroupsTest, FisherExactMatchesR) {
             }),
             "PROBLEM: fisher_exact_test: negative cell count\n");
   EXPECT_TRUE(std::isnan(two));
+}
+
+// Every table with cells 0..6: sums of many probabilities must not round
+// past 1.
+TEST_F(StatGroupsTest, FisherExactOnEverySmallTableMatchesR) {
+  const std::vector<double> &grid = Oracle::get("groups_expected.txt")["fishergrid"];
+  ASSERT_EQ(grid.size(), 2401u * 8);
+  for (size_t t = 0; t < grid.size(); t += 8) {
+    const double *v = &grid[t];
+    double left = -1, right = -1, two = -1;
+    double p =
+        fisher_exact_test(static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                          static_cast<int>(v[3]), &left, &right, &two);
+    std::string table = std::to_string(static_cast<int>(v[0])) + " " +
+                        std::to_string(static_cast<int>(v[1])) + " / " +
+                        std::to_string(static_cast<int>(v[2])) + " " +
+                        std::to_string(static_cast<int>(v[3]));
+    EXPECT_NEAR(p, v[4], v[4] * 1e-8) << table;
+    EXPECT_NEAR(left, v[5], v[5] * 1e-8) << table;
+    EXPECT_NEAR(right, v[6], v[6] * 1e-8) << table;
+    EXPECT_NEAR(two, v[7], v[7] * 1e-8) << table;
+    EXPECT_LE(left, 1) << table;
+    EXPECT_LE(right, 1) << table;
+    EXPECT_LE(two, 1) << table;
+  }
 }
 
 TEST_F(StatGroupsTest, TwoSampleScores) {

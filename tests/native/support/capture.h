@@ -37,16 +37,22 @@ std::string captureErr(const std::function<void()> &fn);
 // What fn writes on the output console.
 std::string captureOut(const std::function<void()> &fn);
 
-// Fixture whose tests must leave hlr_allocCnt where they found it.
+// Fixture whose tests must leave hlr_allocCnt and the number of live arrays
+// (arrays keep a count of their own) where they found them.
 class BalancedTest : public ::testing::Test {
  protected:
-  void SetUp() override { allocAtStart_ = hlr_allocCnt; }
+  void SetUp() override {
+    allocAtStart_ = hlr_allocCnt;
+    arraysAtStart_ = arrayNumber();
+  }
   void TearDown() override {
     EXPECT_EQ(hlr_allocCnt, allocAtStart_) << "counted allocations out of balance";
+    EXPECT_EQ(arrayNumber(), arraysAtStart_) << "arrays left alive";
   }
 
  private:
   int allocAtStart_ = 0;
+  int arraysAtStart_ = 0;
 };
 
 }  // namespace kelvo_test
